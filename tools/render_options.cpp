@@ -1,0 +1,109 @@
+#include "tools/render_options.h"
+
+#include <charconv>
+#include <stdexcept>
+
+#include "display/keystrokes.h"
+
+namespace velmora {
+namespace {
+
+std::uint64_t parseCount(const std::string& text, const std::string& what) {
+  std::uint64_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || ptr != end || value == 0) {
+    throw std::invalid_argument(what + " takes a whole number from 1 up, not '" + text + "'");
+  }
+  return value;
+}
+
+ScriptedKey parseKeyItem(const std::string& item) {
+  const auto at = item.rfind('@');
+  if (at == std::string::npos || at == 0) {
+    throw std::invalid_argument("--keys: '" + item + "' is not KEY@POLL");
+  }
+  const std::string name = item.substr(0, at);
+  const auto keystroke = keystrokeByName(name);
+  if (!keystroke) throw std::invalid_argument("--keys: unknown key '" + name + "'");
+  return {*keystroke, parseCount(item.substr(at + 1), "--keys: the poll of '" + name + "'")};
+}
+
+}  // namespace
+
+const char* const kRenderUsage =
+    "usage: velmora-render [--frames N] [--keys LIST] [--raw FILE] [--png FILE] [--] "
+    "[SETTINGS WORDS...]\n"
+    "Runs VELMORA on an off-screen display with a scripted keyboard and writes what the screen "
+    "shows.\n"
+    "  --frames N    Space is typed at keyboard poll N (default 1000): N frames unless paused\n"
+    "  --keys LIST   more keystrokes, KEY@POLL items separated by commas, e.g. tab@10,tab@20;\n"
+    "                KEY: tab space enter esc backspace, a printable character, f1...f12, up down\n"
+    "                left right home end pgup pgdn ins del, ctrl-a...ctrl-z, ctrl-break,\n"
+    "                alt-a...alt-z\n"
+    "  --raw FILE    the screen at the end: 64000 attributes, then 768 bytes of 6-bit RGB\n"
+    "  --png FILE    the screen at the end as an indexed PNG with a 4:3 pixel aspect\n"
+    "  --help, --version\n"
+    "The words after the options name the settings file, as for velmora.\n";
+
+std::vector<ScriptedKey> parseKeyList(const std::string& list) {
+  std::vector<ScriptedKey> keys;
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    auto comma = list.find(',', start);
+    if (comma == std::string::npos) comma = list.size();
+    // A comma that is itself the key, as in ",@5", belongs to the item.
+    if (comma == start && comma < list.size()) comma = list.find(',', start + 1);
+    if (comma == std::string::npos) comma = list.size();
+    keys.push_back(parseKeyItem(list.substr(start, comma - start)));
+    start = comma + 1;
+  }
+  return keys;
+}
+
+std::string joinCommandTail(const std::vector<std::string>& words) {
+  std::string tail;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) tail += ' ';
+    tail += words[i];
+  }
+  return tail;
+}
+
+RenderOptions parseRenderOptions(const std::vector<std::string>& arguments) {
+  RenderOptions options;
+  std::size_t i = 0;
+  const auto value = [&](const std::string& option) -> const std::string& {
+    if (i + 1 >= arguments.size()) throw std::invalid_argument(option + " needs a value");
+    return arguments[++i];
+  };
+  for (; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument == "--") {
+      ++i;
+      break;
+    }
+    if (!argument.starts_with("--")) break;
+    if (argument == "--frames") {
+      options.frames = parseCount(value(argument), "--frames");
+    } else if (argument == "--keys") {
+      const auto keys = parseKeyList(value(argument));
+      options.keys.insert(options.keys.end(), keys.begin(), keys.end());
+    } else if (argument == "--raw") {
+      options.rawPath = value(argument);
+    } else if (argument == "--png") {
+      options.pngPath = value(argument);
+    } else if (argument == "--help") {
+      options.help = true;
+    } else if (argument == "--version") {
+      options.version = true;
+    } else {
+      throw std::invalid_argument("unknown option '" + argument + "'");
+    }
+  }
+  options.commandTail =
+      joinCommandTail({arguments.begin() + static_cast<std::ptrdiff_t>(i), arguments.end()});
+  return options;
+}
+
+}  // namespace velmora
