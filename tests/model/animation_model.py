@@ -338,7 +338,7 @@ class Animation:
         """Load the palette from element PALSTART, then advance PALSTART,
         wrapping to 0 first when the advance would pass 256."""
         s = self.s
-        self.display.load_palette(self.paltable, to_int16(s.PALSTART))
+        self.display.load_palette(self.paltable, to_int32(s.PALSTART))
         if extended_sum(s.PALSTART, s.DELTAP) > 256:
             s.PALSTART = 0.0
         s.PALSTART = single(s.PALSTART + s.DELTAP)
