@@ -29,11 +29,12 @@ void walkOutline(Index radius, Plot8&& plot8) {
   for (;;) {
     if (!plot8(a, b, verticalRadius(a), verticalRadius(b))) return;
     if (a >= b) return;
-    // d >= 0 steps inwards: d grows by 2 (a - b) + 5 and b decreases; otherwise d grows by
-    // 2 a + 3. Written as arithmetic rather than a branch, which would be too irregular to predict.
-    const Index inward = d >= 0 ? 1 : 0;
-    d += 2 * a + 3 + (-inward & (2 - 2 * b));
-    b -= inward;
+    if (d < 0) {
+      d += 2 * a + 3;
+    } else {
+      d += 2 * (a - b) + 5;
+      --b;
+    }
     ++a;
   }
 }
@@ -43,7 +44,7 @@ constexpr bool overlaps(Index from, Index to, Index size) { return from < size &
 
 // Whether any point that follows step (a, b) of the walk may lie on the screen (see walkOutline).
 bool restMayShow(Index cx, Index cy, Index a, Index b) {
-  const Index nearX = a - 1;
+  const Index nearX = std::max<Index>(a - 1, 0);
   const Index farX = b + 1;
   const Index nearY = verticalRadius(nearX);
   const Index farY = verticalRadius(farX);
@@ -59,26 +60,31 @@ bool restMayShow(Index cx, Index cy, Index a, Index b) {
 // of a step lie in four rows, two in each, mirrored about cx, so each row is checked once, and
 // both columns of a pair at once while they lie within `reach` of cx. When anything is checked,
 // the walk ends as soon as the rest of the outline lies off the screen (looking every few steps).
+// Pixels are addressed from the centre's index, which lies off the screen when the centre does.
 template <bool kCheckRows, bool kCheckColumns>
 void drawOutline(Screen& screen, Index cx, Index cy, Index radius, std::uint8_t attribute) {
   std::uint8_t* const pixels = screen.pixels.data();
+  const Index centre = cy * kWidth + cx;
   const Index reach = std::min(cx, kWidth - 1 - cx);  // negative when cx is off the screen
-  const auto plotPair = [=](Index y, Index t) {
+  // The pair (cx - t, y), (cx + t, y), where `row` is the index of (cx, y).
+  const auto plotPair = [=](Index y, Index row, Index t) {
     if (kCheckRows && static_cast<std::size_t>(y) >= kHeight) return;
-    std::uint8_t* const row = pixels + y * kWidth;
     if (!kCheckColumns || t <= reach) {
-      row[cx - t] = attribute;
-      row[cx + t] = attribute;
+      std::uint8_t* const middle = pixels + row;  // (cx, y), on the screen between the two
+      middle[-t] = attribute;
+      middle[t] = attribute;
       return;
     }
-    if (static_cast<std::size_t>(cx - t) < kWidth) row[cx - t] = attribute;
-    if (static_cast<std::size_t>(cx + t) < kWidth) row[cx + t] = attribute;
+    if (static_cast<std::size_t>(cx - t) < kWidth) pixels[row - t] = attribute;
+    if (static_cast<std::size_t>(cx + t) < kWidth) pixels[row + t] = attribute;
   };
   walkOutline(radius, [=](Index a, Index b, Index va, Index vb) {
-    plotPair(cy + vb, a);
-    plotPair(cy - vb, a);
-    plotPair(cy + va, b);
-    plotPair(cy - va, b);
+    const Index rowsA = va * kWidth;
+    const Index rowsB = vb * kWidth;
+    plotPair(cy + vb, centre + rowsB, a);
+    plotPair(cy - vb, centre - rowsB, a);
+    plotPair(cy + va, centre + rowsA, b);
+    plotPair(cy - va, centre - rowsA, b);
     if (!kCheckRows && !kCheckColumns) return true;
     constexpr Index kStepsBetweenLooks = 4;
     return a % kStepsBetweenLooks != 0 || restMayShow(cx, cy, a, b);
