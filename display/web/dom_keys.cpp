@@ -1,0 +1,68 @@
+#include "display/web/dom_keys.h"
+
+#include <array>
+#include <utility>
+
+#include "display/keystrokes.h"
+
+namespace velmora {
+namespace {
+
+// The page's names of keys without a character, and the names keystrokeByName knows them by.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 29> kNamedKeys{{
+    {"Tab", "tab"},
+    {"Enter", "enter"},
+    {"Escape", "esc"},
+    {"Backspace", "backspace"},
+    {"ArrowUp", "up"},
+    {"ArrowDown", "down"},
+    {"ArrowLeft", "left"},
+    {"ArrowRight", "right"},
+    {"Home", "home"},
+    {"End", "end"},
+    {"PageUp", "pgup"},
+    {"PageDown", "pgdn"},
+    {"Insert", "ins"},
+    {"Delete", "del"},
+    {"F1", "f1"},
+    {"F2", "f2"},
+    {"F3", "f3"},
+    {"F4", "f4"},
+    {"F5", "f5"},
+    {"F6", "f6"},
+    {"F7", "f7"},
+    {"F8", "f8"},
+    {"F9", "f9"},
+    {"F10", "f10"},
+    {"F11", "f11"},
+    {"F12", "f12"},
+    {"Cancel", "ctrl-break"},  // what browsers call Ctrl+Pause
+    {"Spacebar", "space"},     // an older name of the space bar
+    {"Esc", "esc"},            // an older name of Escape
+}};
+
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+std::optional<std::string> characterKeystroke(char c, unsigned modifiers) {
+  if (isLetter(c) && (modifiers & kCtrl) != 0) {
+    return keystrokeByName(std::string("ctrl-") + c);
+  }
+  if (isLetter(c) && (modifiers & kAlt) != 0) return keystrokeByName(std::string("alt-") + c);
+  return std::string(1, c);
+}
+
+}  // namespace
+
+std::optional<std::string> keystrokeForDomKey(const DomKeyPress& press) {
+  const std::string_view key = press.key;
+  if (key.size() == 1 && key[0] >= ' ' && key[0] <= '~') {
+    return characterKeystroke(key[0], press.modifiers);
+  }
+  if (key == "Pause" && (press.modifiers & kCtrl) != 0) return keystrokeByName("ctrl-break");
+  for (const auto& [domName, name] : kNamedKeys) {
+    if (key == domName) return keystrokeByName(name);
+  }
+  return std::nullopt;
+}
+
+}  // namespace velmora
