@@ -128,6 +128,11 @@
       }],
       print: (line) => console.log(line),
       printErr: (line) => console.warn(line),
+      onAbort: (what) => {
+        run.ended = true;
+        if (run === current) setState('ended', `The program stopped: ${what}`);
+        run.finish();
+      },
     });
   }
 
@@ -168,7 +173,10 @@
     clearCanvas();
     window.addEventListener('keydown', onKeyDown, true);
     stage.addEventListener('click', toggleFullScreen);
-    runAgain.addEventListener('click', () => start(lastSource));
+    runAgain.addEventListener('click', (event) => {
+      event.stopPropagation();  // not a click on the picture
+      start(lastSource);
+    });
     runTyped.addEventListener('click', () => {
       start({ tail: SETTINGS_NAME, bytes: typedSettingsBytes(settingsText.value) });
     });

@@ -183,7 +183,7 @@ after(async () => {
 });
 
 describe('a paused run', () => {
-  test('shows velmora-render\'s first frame; Tab sets it moving and stops it; Space ends',
+  test('shows velmora-render\'s first frame; Tab moves and stops it; Space ends; it runs again',
        async () => {
     const expected = render('paused.txt');
     const page = await openPage('?settings=paused.txt');
@@ -207,7 +207,8 @@ describe('a paused run', () => {
     await page.waitForFunction(() => document.body.dataset.state === 'ended');
     assert.ok((await canvas(page)).equals(blackRgba()), 'the canvas is not cleared');
     assert.equal(await output(page), '');
-    assert.ok(await page.isVisible('#run-again'), 'the page offers no new run');
+    await page.click('#run-again');
+    await waitForCanvas(page, expected.rgba, 'the paused picture of the second run');
     await page.close();
   });
 });
