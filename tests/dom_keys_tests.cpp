@@ -1,9 +1,9 @@
-#include "display/web/dom_keys.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
+
+#include "display/web/dom_keys.h"
 
 namespace velmora {
 namespace {
@@ -29,18 +29,18 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, DomKeys,
     ::testing::Values(
         // Characters as typed, Shift and Caps Lock already applied.
-        KeyCase{"Tab", 0, "\t"}, KeyCase{" ", 0, " "}, KeyCase{"a", 0, "a"},
-        KeyCase{"A", 0, "A"}, KeyCase{"~", 0, "~"}, KeyCase{"Enter", 0, "\r"},
-        KeyCase{"Escape", 0, "\x1b"}, KeyCase{"Backspace", 0, "\b"},
+        KeyCase{"Tab", 0, "\t"}, KeyCase{" ", 0, " "}, KeyCase{"a", 0, "a"}, KeyCase{"A", 0, "A"},
+        KeyCase{"~", 0, "~"}, KeyCase{"Enter", 0, "\r"}, KeyCase{"Escape", 0, "\x1b"},
+        KeyCase{"Backspace", 0, "\b"},
         // Ctrl and Alt change letters only.
         KeyCase{"c", kCtrl, "\x03"}, KeyCase{"Z", kCtrl, "\x1a"}, KeyCase{"i", kCtrl, "\t"},
-        KeyCase{"x", kAlt, "\0\x2d"s}, KeyCase{"Q", kAlt, "\0\x10"s},
-        KeyCase{"Tab", kCtrl, "\t"}, KeyCase{" ", kAlt, " "}, KeyCase{"5", kCtrl, "5"},
+        KeyCase{"x", kAlt, "\0\x2d"s}, KeyCase{"Q", kAlt, "\0\x10"s}, KeyCase{"Tab", kCtrl, "\t"},
+        KeyCase{" ", kAlt, " "}, KeyCase{"5", kCtrl, "5"},
         // Keys without a character: a zero byte and the scan code.
-        KeyCase{"F1", 0, "\0\x3b"s}, KeyCase{"F10", 0, "\0\x44"s},
-        KeyCase{"F11", 0, "\0\x85"s}, KeyCase{"F12", 0, "\0\x86"s},
-        KeyCase{"ArrowUp", 0, "\0\x48"s}, KeyCase{"ArrowLeft", 0, "\0\x4b"s},
-        KeyCase{"PageDown", 0, "\0\x51"s}, KeyCase{"Delete", 0, "\0\x53"s},
+        KeyCase{"F1", 0, "\0\x3b"s}, KeyCase{"F10", 0, "\0\x44"s}, KeyCase{"F11", 0, "\0\x85"s},
+        KeyCase{"F12", 0, "\0\x86"s}, KeyCase{"ArrowUp", 0, "\0\x48"s},
+        KeyCase{"ArrowLeft", 0, "\0\x4b"s}, KeyCase{"PageDown", 0, "\0\x51"s},
+        KeyCase{"Delete", 0, "\0\x53"s},
         // Ctrl-Break: the empty text.
         KeyCase{"Cancel", kCtrl, ""}, KeyCase{"Pause", kCtrl, ""},
         // No keystroke at all.

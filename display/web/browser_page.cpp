@@ -7,7 +7,7 @@
 namespace velmora {
 
 BrowserPage::BrowserPage()
-    : keyboard_(screen_, device_, FramePacer(framesPerSecondSetting(std::getenv("VELMORA_FPS")))) {}
+    : keyboard_(screen_, device_, PagePacer(framesPerSecondSetting(std::getenv("VELMORA_FPS")))) {}
 
 void BrowserPage::announceEnd(int exitCode) { velmora_page_ended(exitCode); }
 

@@ -19,7 +19,7 @@ bool stopRequested() { return velmora_page_stop_requested() != 0; }
 
 }  // namespace
 
-PageKeyboard::PageKeyboard(const Screen& screen, CanvasDevice& device, FramePacer pacer)
+PageKeyboard::PageKeyboard(const Screen& screen, CanvasDevice& device, PagePacer pacer)
     : screen_(screen), device_(device), pacer_(pacer), polledRevision_(screen.revision) {}
 
 std::string PageKeyboard::poll() {
@@ -39,7 +39,7 @@ void PageKeyboard::awaitAnyKey() {
   takeKeyPresses();
   buffer_.clear();
   while (buffer_.empty() && !stopRequested()) {
-    yieldToPage(FramePacer::kIdleMs);
+    yieldToPage(PagePacer::kIdleMs);
     takeKeyPresses();
   }
   buffer_.clear();

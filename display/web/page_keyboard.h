@@ -12,13 +12,13 @@
 #include "display/keyboard.h"
 #include "display/screen.h"
 #include "display/web/canvas_device.h"
-#include "display/web/frame_pacer.h"
+#include "display/web/page_pacer.h"
 
 namespace velmora {
 
 class PageKeyboard : public Keyboard {
  public:
-  PageKeyboard(const Screen& screen, CanvasDevice& device, FramePacer pacer);
+  PageKeyboard(const Screen& screen, CanvasDevice& device, PagePacer pacer);
 
   std::string poll() override;
   void awaitAnyKey() override;
@@ -29,7 +29,7 @@ class PageKeyboard : public Keyboard {
 
   const Screen& screen_;
   CanvasDevice& device_;
-  FramePacer pacer_;
+  PagePacer pacer_;
   std::uint64_t polledRevision_;
   std::deque<std::string> buffer_;
 };

@@ -1,4 +1,4 @@
-#include "display/web/frame_pacer.h"
+#include "display/web/page_pacer.h"
 
 #include <charconv>
 #include <cstring>
@@ -10,16 +10,16 @@ int framesPerSecondSetting(const char* text) {
   const char* end = text + std::strlen(text);
   int value = 0;
   const auto [ptr, error] = std::from_chars(text, end, value);
-  if (error != std::errc() || ptr != end || ptr == text || value < 0) {
+  if (error != std::errc() || ptr != end || value < 0 || value > kFastestFramesPerSecond) {
     return kDefaultFramesPerSecond;
   }
   return value;
 }
 
-FramePacer::FramePacer(int framesPerSecond)
+PagePacer::PagePacer(int framesPerSecond)
     : periodMs_(framesPerSecond > 0 ? 1000.0 / framesPerSecond : 0) {}
 
-std::optional<double> FramePacer::pause(double nowMs, bool drew) {
+std::optional<double> PagePacer::pause(double nowMs, bool drew) {
   if (!started_) {
     started_ = true;
     slotMs_ = lastYieldMs_ = nowMs;
@@ -39,7 +39,7 @@ std::optional<double> FramePacer::pause(double nowMs, bool drew) {
   return yieldFor(nowMs, wait);
 }
 
-std::optional<double> FramePacer::yieldFor(double nowMs, double ms) {
+std::optional<double> PagePacer::yieldFor(double nowMs, double ms) {
   lastYieldMs_ = nowMs + ms;
   return ms;
 }

@@ -8,7 +8,7 @@
 // poll that finds nothing drawn since the one before (the animation is paused) sleeps a while, so a
 // paused page uses next to no processor time.
 //
-//   FramePacer pacer(60);
+//   PagePacer pacer(70);
 //   if (const auto ms = pacer.pause(now, drewSinceLastPoll)) sleepFor(*ms);
 #pragma once
 
@@ -16,15 +16,17 @@
 
 namespace velmora {
 
-inline constexpr int kDefaultFramesPerSecond = 60;
+// The pace of the real screen: 70 frames a second, the refresh rate of the 320 x 200 mode.
+inline constexpr int kDefaultFramesPerSecond = 70;
+inline constexpr int kFastestFramesPerSecond = 1000;
 
-// The pace set by a VELMORA_FPS text: a whole number of frames a second from 0 (as fast as
-// possible) up; the default for no text or any other text.
+// The pace set by a VELMORA_FPS text, as on the real screen: frames a second, 1...1000, or 0 for as
+// fast as the page allows; the default for no text or any other text.
 int framesPerSecondSetting(const char* text);
 
-class FramePacer {
+class PagePacer {
  public:
-  explicit FramePacer(int framesPerSecond);
+  explicit PagePacer(int framesPerSecond);
 
   // Called at every poll with a steady time in milliseconds and whether anything was drawn since
   // the previous poll. Gives the milliseconds to yield for (possibly 0), or nothing when the poll
