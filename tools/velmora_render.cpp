@@ -1,13 +1,21 @@
 // velmora-render: runs the program on an off-screen display with a scripted keyboard and writes
 // what the screen shows. Standard output carries exactly what the program writes; the exit code is
 // the program's, or 2 for a bad command line or an output file that cannot be written.
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <csignal>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "animation/program.h"
 #include "display/display.h"
+#include "display/gif_recorder.h"
+#include "display/gif_recording_keyboard.h"
 #include "display/offscreen/offscreen_device.h"
 #include "display/offscreen/scripted_keyboard.h"
 #include "display/picture_files.h"
@@ -17,6 +25,26 @@ namespace {
 
 constexpr int kUsageError = 2;
 
+// The temporary GIF that a run stopped by a signal removes, or "".
+std::array<char, 4096> temporaryGif{};
+
+extern "C" void removeTemporaryGif(int signal) {
+  if (temporaryGif[0] != '\0') ::unlink(temporaryGif.data());
+  std::raise(signal);  // handled once: now the signal's own action
+}
+
+// While a GIF is being written, hangup, Ctrl-C, a broken pipe and terminate remove it.
+void removeOnSignals(const std::string& temporary) {
+  if (temporary.size() >= temporaryGif.size()) return;
+  std::copy(temporary.begin(), temporary.end(), temporaryGif.begin());
+  temporaryGif[temporary.size()] = '\0';
+  struct sigaction action {};
+  action.sa_handler = removeTemporaryGif;
+  action.sa_flags = SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  for (const int signal : {SIGHUP, SIGINT, SIGPIPE, SIGTERM}) sigaction(signal, &action, nullptr);
+}
+
 int render(const velmora::RenderOptions& options) {
   using namespace velmora;
   Screen screen;
@@ -24,10 +52,22 @@ int render(const velmora::RenderOptions& options) {
   ScriptedKeyboard keyboard;
   for (const ScriptedKey& key : options.keys) keyboard.add(key.keystroke, key.poll);
   keyboard.add(" ", options.frames);
+  std::optional<GifRecorder> gif;
+  std::optional<GifRecordingKeyboard> filming;
+  if (options.gifPath) {
+    gif.emplace(*options.gifPath, options.gifFps);
+    removeOnSignals(gif->temporaryPath());
+    filming.emplace(keyboard, screen, *gif, options.gifEvery);
+  }
   Display display(screen, device, std::cout);
-  Platform platform{display, keyboard, options.commandTail, false};
+  Platform platform{display, filming ? static_cast<Keyboard&>(*filming) : keyboard,
+                    options.commandTail, false};
   const int exitCode = Program(platform).run();
   std::cout.flush();
+  if (filming) {
+    filming->finish();
+    temporaryGif[0] = '\0';
+  }
   if (options.rawPath) writeRawScreen(screen, *options.rawPath);
   if (options.pngPath) writePngScreen(screen, *options.pngPath);
   return exitCode;
