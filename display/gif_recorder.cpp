@@ -76,7 +76,8 @@ void GifRecorder::start(const Screen& screen) {
   putLoop();
 }
 
-// The smallest rectangle holding every pixel whose colour differs from what the GIF shows.
+// The smallest rectangle holding every pixel whose colour differs from what the GIF shows. With
+// the same palette, a row of the same attributes has not changed.
 GifRecorder::Rectangle GifRecorder::changedArea(const Screen& screen) const {
   const bool samePalette = screen.palette == shown_.palette;
   Rectangle area{kScreenWidth, kScreenHeight, 0, 0};
@@ -86,34 +87,30 @@ GifRecorder::Rectangle GifRecorder::changedArea(const Screen& screen) const {
       continue;
     }
     int left = 0;
-    while (left < kScreenWidth && !looksChanged(screen, samePalette, row + left)) ++left;
+    while (left < kScreenWidth && !looksChanged(screen, row + left)) ++left;
     if (left == kScreenWidth) continue;
     int right = kScreenWidth;
-    while (!looksChanged(screen, samePalette, row + right - 1)) --right;
+    while (!looksChanged(screen, row + right - 1)) --right;
     area = {std::min(area.left, left), std::min(area.top, y), std::max(area.right, right), y + 1};
   }
   return area;
 }
 
-bool GifRecorder::looksChanged(const Screen& screen, bool samePalette, int index) const {
-  const std::uint8_t now = screen.pixels[index];
-  const std::uint8_t before = shown_.pixels[index];
-  if (samePalette) return now != before;
-  return screen.palette[now] != shown_.palette[before];
+bool GifRecorder::looksChanged(const Screen& screen, int index) const {
+  return screen.palette[screen.pixels[index]] != shown_.palette[shown_.pixels[index]];
 }
 
 // Makes the pending frame: the area of the screen, its unchanged pixels transparent when an index
 // is free for it. In a whole frame every pixel counts as changed.
 void GifRecorder::encode(const Screen& screen, const Rectangle& area, bool whole,
                          std::uint64_t tick) {
-  const bool samePalette = screen.palette == shown_.palette;
   std::array<bool, kPaletteSize> used{};
   std::vector<bool> changed;
   changed.reserve(static_cast<std::size_t>(area.width() * area.height()));
   for (int y = area.top; y < area.bottom; ++y) {
     for (int x = area.left; x < area.right; ++x) {
       const int index = y * kScreenWidth + x;
-      changed.push_back(whole || looksChanged(screen, samePalette, index));
+      changed.push_back(whole || looksChanged(screen, index));
       if (changed.back()) used[screen.pixels[index]] = true;
     }
   }

@@ -71,7 +71,7 @@ class GifRecorder {
 
   void start(const Screen& screen);
   Rectangle changedArea(const Screen& screen) const;
-  bool looksChanged(const Screen& screen, bool samePalette, int index) const;
+  bool looksChanged(const Screen& screen, int index) const;
   void encode(const Screen& screen, const Rectangle& area, bool whole, std::uint64_t tick);
   void writePending(std::uint64_t untilTick);
   void putFrame(const Frame& frame, int delay);
