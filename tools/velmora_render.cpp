@@ -25,7 +25,10 @@ namespace {
 
 constexpr int kUsageError = 2;
 
-// The temporary GIF that a run stopped by a signal removes, or "".
+// Hangup, Ctrl-C, a broken pipe and terminate remove the temporary GIF of an unfinished run.
+constexpr std::array kRemovingSignals{SIGHUP, SIGINT, SIGPIPE, SIGTERM};
+
+// The temporary GIF to remove, or "".
 std::array<char, 4096> temporaryGif{};
 
 extern "C" void removeTemporaryGif(int signal) {
@@ -33,7 +36,23 @@ extern "C" void removeTemporaryGif(int signal) {
   std::raise(signal);  // handled once: now the signal's own action
 }
 
-// While a GIF is being written, hangup, Ctrl-C, a broken pipe and terminate remove it.
+// Holds the signals back for as long as it lives.
+class SignalsHeldBack {
+ public:
+  SignalsHeldBack() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (const int signal : kRemovingSignals) sigaddset(&signals, signal);
+    sigprocmask(SIG_BLOCK, &signals, &previous_);
+  }
+  SignalsHeldBack(const SignalsHeldBack&) = delete;
+  SignalsHeldBack& operator=(const SignalsHeldBack&) = delete;
+  ~SignalsHeldBack() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+
+ private:
+  sigset_t previous_;
+};
+
 void removeOnSignals(const std::string& temporary) {
   if (temporary.size() >= temporaryGif.size()) return;
   std::copy(temporary.begin(), temporary.end(), temporaryGif.begin());
@@ -42,7 +61,14 @@ void removeOnSignals(const std::string& temporary) {
   action.sa_handler = removeTemporaryGif;
   action.sa_flags = SA_RESETHAND;
   sigemptyset(&action.sa_mask);
-  for (const int signal : {SIGHUP, SIGINT, SIGPIPE, SIGTERM}) sigaction(signal, &action, nullptr);
+  for (const int signal : kRemovingSignals) sigaction(signal, &action, nullptr);
+}
+
+// Starts the GIF; no signal comes between its temporary file and the handler that removes it.
+void startGif(std::optional<velmora::GifRecorder>& gif, const velmora::RenderOptions& options) {
+  const SignalsHeldBack held;
+  gif.emplace(*options.gifPath, options.gifFps);
+  removeOnSignals(gif->temporaryPath());
 }
 
 int render(const velmora::RenderOptions& options) {
@@ -55,8 +81,7 @@ int render(const velmora::RenderOptions& options) {
   std::optional<GifRecorder> gif;
   std::optional<GifRecordingKeyboard> filming;
   if (options.gifPath) {
-    gif.emplace(*options.gifPath, options.gifFps);
-    removeOnSignals(gif->temporaryPath());
+    startGif(gif, options);
     filming.emplace(keyboard, screen, *gif, options.gifEvery);
   }
   Display display(screen, device, std::cout);
