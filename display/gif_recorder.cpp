@@ -32,6 +32,7 @@ GifRecorder::GifRecorder(const std::string& path, std::uint32_t ticksPerSecond)
     : file_(path), ticksPerSecond_(ticksPerSecond) {
   if (ticksPerSecond == 0) throw std::invalid_argument("a GIF needs ticks per second above 0");
   pending_.pixels.reserve(kScreenWidth * kScreenHeight);
+  unchanged_.reserve(kScreenWidth * kScreenHeight);
 }
 
 GifRecorder::~GifRecorder() {
@@ -76,8 +77,7 @@ void GifRecorder::start(const Screen& screen) {
   putLoop();
 }
 
-// The smallest rectangle holding every pixel whose colour differs from what the GIF shows. With
-// the same palette, a row of the same attributes has not changed.
+// The smallest rectangle holding every pixel whose colour differs from what the GIF shows.
 GifRecorder::Rectangle GifRecorder::changedArea(const Screen& screen) const {
   const bool samePalette = screen.palette == shown_.palette;
   Rectangle area{kScreenWidth, kScreenHeight, 0, 0};
@@ -87,45 +87,50 @@ GifRecorder::Rectangle GifRecorder::changedArea(const Screen& screen) const {
       continue;
     }
     int left = 0;
-    while (left < kScreenWidth && !looksChanged(screen, row + left)) ++left;
+    while (left < kScreenWidth && !looksChanged(screen, samePalette, row + left)) ++left;
     if (left == kScreenWidth) continue;
     int right = kScreenWidth;
-    while (!looksChanged(screen, row + right - 1)) --right;
+    while (!looksChanged(screen, samePalette, row + right - 1)) --right;
     area = {std::min(area.left, left), std::min(area.top, y), std::max(area.right, right), y + 1};
   }
   return area;
 }
 
-bool GifRecorder::looksChanged(const Screen& screen, int index) const {
-  return screen.palette[screen.pixels[index]] != shown_.palette[shown_.pixels[index]];
+// Whether a pixel shows another colour than the GIF does. With the same palette, the same
+// attribute is the same colour; different attributes may still be.
+bool GifRecorder::looksChanged(const Screen& screen, bool samePalette, int index) const {
+  const std::uint8_t now = screen.pixels[index];
+  const std::uint8_t before = shown_.pixels[index];
+  if (samePalette && now == before) return false;
+  return screen.palette[now] != shown_.palette[before];
 }
 
 // Makes the pending frame: the area of the screen, its unchanged pixels transparent when an index
 // is free for it. In a whole frame every pixel counts as changed.
 void GifRecorder::encode(const Screen& screen, const Rectangle& area, bool whole,
                          std::uint64_t tick) {
+  const bool samePalette = screen.palette == shown_.palette;
   std::array<bool, kPaletteSize> used{};
-  std::vector<bool> changed;
-  changed.reserve(static_cast<std::size_t>(area.width() * area.height()));
+  pending_.pixels.clear();
+  unchanged_.clear();
   for (int y = area.top; y < area.bottom; ++y) {
     for (int x = area.left; x < area.right; ++x) {
       const int index = y * kScreenWidth + x;
-      changed.push_back(whole || looksChanged(screen, index));
-      if (changed.back()) used[screen.pixels[index]] = true;
+      const std::uint8_t attribute = screen.pixels[index];
+      if (!whole && !looksChanged(screen, samePalette, index)) {
+        unchanged_.push_back(static_cast<std::uint32_t>(pending_.pixels.size()));
+      } else {
+        used[attribute] = true;
+      }
+      pending_.pixels.push_back(attribute);
     }
   }
-  const bool anyUnchanged = std::find(changed.begin(), changed.end(), false) != changed.end();
   const auto free = std::find(used.begin(), used.end(), false);
-  pending_.transparent =
-      anyUnchanged && free != used.end() ? static_cast<int>(free - used.begin()) : -1;
-  pending_.pixels.clear();
-  std::size_t n = 0;
-  for (int y = area.top; y < area.bottom; ++y) {
-    for (int x = area.left; x < area.right; ++x, ++n) {
-      const std::uint8_t attribute = screen.pixels[y * kScreenWidth + x];
-      pending_.pixels.push_back(pending_.transparent >= 0 && !changed[n]
-                                    ? static_cast<std::uint8_t>(pending_.transparent)
-                                    : attribute);
+  pending_.transparent = -1;
+  if (!unchanged_.empty() && free != used.end()) {
+    pending_.transparent = static_cast<int>(free - used.begin());
+    for (const std::uint32_t i : unchanged_) {
+      pending_.pixels[i] = static_cast<std::uint8_t>(pending_.transparent);
     }
   }
   pending_.area = area;
@@ -154,22 +159,30 @@ void GifRecorder::putFrame(const Frame& frame, int delay) {
   putControl(delay, frame.transparent);
   std::array<GifColorType, kPaletteSize> colours;
   const ColorMapObject table = colourTable(frame.colours, colours);
-  const Rectangle& area = frame.area;
-  check(EGifPutImageDesc(gif_, area.left, area.top, area.width(), area.height(), false,
-                         frame.localColours ? &table : nullptr));
-  // giflib takes the rows as writable buffers but only reads them.
-  auto* row = const_cast<GifPixelType*>(frame.pixels.data());
-  for (int y = 0; y < area.height(); ++y, row += area.width()) {
-    check(EGifPutLine(gif_, row, area.width()));
-  }
+  putImage(frame.area, frame.localColours ? &table : nullptr, frame.pixels.data());
 }
 
 // One transparent pixel: a frame that only waits.
 void GifRecorder::putHold(int delay) {
   putControl(delay, 0);
-  check(EGifPutImageDesc(gif_, 0, 0, 1, 1, false, nullptr));
-  GifPixelType pixel = 0;
-  check(EGifPutLine(gif_, &pixel, 1));
+  const std::uint8_t pixel = 0;
+  putImage({0, 0, 1, 1}, nullptr, &pixel);
+}
+
+void GifRecorder::putImage(const Rectangle& area, const ColorMapObject* table,
+                           const std::uint8_t* pixels) {
+  // giflib keeps a copy of the last local colour table and replaces it with the next one, but
+  // forgets it without freeing it when an image comes without one.
+  if (table == nullptr && gif_->Image.ColorMap != nullptr) {
+    GifFreeMapObject(gif_->Image.ColorMap);
+    gif_->Image.ColorMap = nullptr;
+  }
+  check(EGifPutImageDesc(gif_, area.left, area.top, area.width(), area.height(), false, table));
+  // giflib takes the rows as writable buffers but only reads them.
+  auto* row = const_cast<GifPixelType*>(pixels);
+  for (int y = 0; y < area.height(); ++y, row += area.width()) {
+    check(EGifPutLine(gif_, row, area.width()));
+  }
 }
 
 void GifRecorder::putControl(int delay, int transparent) {

@@ -29,6 +29,7 @@
 #include "display/screen.h"
 
 struct GifFileType;
+struct ColorMapObject;
 
 namespace velmora {
 
@@ -71,11 +72,12 @@ class GifRecorder {
 
   void start(const Screen& screen);
   Rectangle changedArea(const Screen& screen) const;
-  bool looksChanged(const Screen& screen, int index) const;
+  bool looksChanged(const Screen& screen, bool samePalette, int index) const;
   void encode(const Screen& screen, const Rectangle& area, bool whole, std::uint64_t tick);
   void writePending(std::uint64_t untilTick);
   void putFrame(const Frame& frame, int delay);
   void putHold(int delay);
+  void putImage(const Rectangle& area, const ColorMapObject* table, const std::uint8_t* pixels);
   void putControl(int delay, int transparent);
   void putLoop();
   std::uint64_t hundredths(std::uint64_t tick) const;
@@ -88,6 +90,7 @@ class GifRecorder {
   Screen shown_;  // what the GIF shows once the pending frame is drawn
   Frame pending_;
   bool hasPending_ = false;
+  std::vector<std::uint32_t> unchanged_;  // where the pending frame's unchanged pixels are
 };
 
 }  // namespace velmora
