@@ -41,7 +41,7 @@ ScriptedKey parseKeyItem(const std::string& item) {
 
 }  // namespace
 
-const char* const kRenderUsage =
+const std::string kRenderUsage =
     "usage: velmora-render [--frames N] [--keys LIST] [--raw FILE] [--png FILE]\n"
     "                      [--gif FILE [--gif-every K] [--gif-fps F]] [--] [SETTINGS WORDS...]\n"
     "Runs VELMORA on an off-screen display with a scripted keyboard and writes what the screen "
@@ -56,7 +56,9 @@ const char* const kRenderUsage =
     "  --gif FILE    the run as an animated GIF that loops for ever: the screen at polls K, 2K,\n"
     "                3K... and at the end, each frame shown for K/F seconds\n"
     "  --gif-every K a GIF frame every K polls (default 1)\n"
-    "  --gif-fps F   the animation's pace in the GIF, frames a second (default 60, 1...1000);\n"
+    "  --gif-fps F   the animation's pace in the GIF, frames a second (default " +
+    std::to_string(kDefaultGifFps) + ", 1..." + std::to_string(kMostGifFps) +
+    ");\n"
     "                viewers slow down frames shorter than 2/100 s, so keep K/F at least 1/50\n"
     "  --help, --version\n"
     "The words after the options name the settings file, as for velmora.\n";

@@ -48,6 +48,6 @@ std::vector<ScriptedKey> parseKeyList(const std::string& list);
 // The words joined with single blanks, as a command line's tail.
 std::string joinCommandTail(const std::vector<std::string>& words);
 
-extern const char* const kRenderUsage;
+extern const std::string kRenderUsage;
 
 }  // namespace velmora
