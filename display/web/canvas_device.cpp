@@ -20,7 +20,6 @@ CanvasDevice::CanvasDevice(const Screen& screen) : screen_(screen), rgba_(screen
 
 bool CanvasDevice::enterMode() {
   modeActive_ = velmora_page_enter_mode() != 0;
-  shownRevision_ = screen_.revision - 1;  // whatever the model holds has yet to be shown
   return modeActive_;
 }
 
