@@ -19,4 +19,4 @@ emcmake cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release >/dev/
 cmake --build "$build_dir" --target velmora-web -j "$(nproc)"
 mkdir -p "$out_dir"
 cp "$source_dir"/web/index.html "$source_dir"/web/page.js "$source_dir"/web/velmora.css \
-  "$build_dir"/tools/velmora.js "$build_dir"/tools/velmora.wasm "$out_dir"/
+  "$build_dir"/web/velmora.js "$build_dir"/web/velmora.wasm "$out_dir"/
