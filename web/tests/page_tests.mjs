@@ -12,7 +12,7 @@ import assert from 'node:assert/strict';
 import { parseArgs } from 'node:util';
 import { chromium } from 'playwright-core';
 
-const { values: options } = parseArgs({
+const { values: given } = parseArgs({
   options: {
     page: { type: 'string' },
     render: { type: 'string' },
@@ -20,6 +20,7 @@ const { values: options } = parseArgs({
     out: { type: 'string' },
   },
 });
+const options = Object.fromEntries(Object.entries(given).map(([k, v]) => [k, path.resolve(v)]));
 
 const WIDTH = 320;
 const HEIGHT = 200;
@@ -159,6 +160,18 @@ async function waitForMovement(page, from) {
   assert.fail('the picture does not move');
 }
 
+// "Hit any key" throws away the keys pressed during its first short pause, so the key is pressed
+// again until the program ends, as a person would.
+async function pressUntilEnded(page, key) {
+  const deadline = Date.now() + WAIT_MS;
+  while (Date.now() < deadline) {
+    await page.keyboard.press(key);
+    if (await page.waitForFunction(() => document.body.dataset.state === 'ended', null,
+                                   { timeout: 200 }).catch(() => null)) return;
+  }
+  assert.fail(`the program does not end on ${key}`);
+}
+
 const output = (page) => page.evaluate(() => document.getElementById('output').textContent);
 const state = (page) => page.evaluate(() => document.body.dataset.state);
 const focused = (page) => page.evaluate(() => document.activeElement && document.activeElement.id);
@@ -258,8 +271,7 @@ describe('a failure report', () => {
               `the canvas differs in ${describeRows(rows)}`);
     await page.screenshot({ path: path.join(outDir, 'report.png') });
 
-    await page.keyboard.press('a');
-    await page.waitForFunction(() => document.body.dataset.state === 'ended');
+    await pressUntilEnded(page, 'a');
     assert.equal(await output(page), expected.text + HIT_ANY_KEY + '\r\n');
     assert.ok((await canvas(page)).equals(blackRgba()), 'the canvas is not cleared');
     await page.close();
@@ -273,8 +285,8 @@ describe('a failure report', () => {
     await page.waitForFunction((text) => document.getElementById('output').textContent === text,
                                expected.text + HIT_ANY_KEY, { timeout: WAIT_MS });
     assert.ok((await canvas(page)).equals(blackRgba()), 'the canvas shows something');
-    await page.keyboard.press('Enter');
-    await page.waitForFunction(() => document.body.dataset.state === 'ended');
+    await pressUntilEnded(page, 'Enter');
+    assert.equal(await output(page), expected.text + HIT_ANY_KEY + '\r\n');
     await page.close();
   });
 });
