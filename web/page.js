@@ -9,6 +9,7 @@
   const HEIGHT = 200;
   const CTRL = 1;
   const ALT = 2;
+  const SHIFT = 4;
   // The name under which typed settings and a file opened from the disk reach the program.
   const SETTINGS_NAME = 'SETTINGS.TXT';
 
@@ -164,9 +165,18 @@
       return;
     }
     event.preventDefault();
+    current.keys.push(keyPress(event));
+  }
+
+  // A key event as the program's keyboard takes it. With Ctrl or Alt, a letter key counts by its
+  // place on the keyboard, whatever character the layout or the Option key would make of it.
+  function keyPress(event) {
     const altGraph = event.getModifierState && event.getModifierState('AltGraph');
-    const modifiers = altGraph ? 0 : (event.ctrlKey ? CTRL : 0) | (event.altKey ? ALT : 0);
-    current.keys.push({ key: event.key, modifiers });
+    const modifiers = (altGraph ? 0 : (event.ctrlKey ? CTRL : 0) | (event.altKey ? ALT : 0)) |
+        (event.shiftKey ? SHIFT : 0);
+    const letter = /^Key([A-Z])$/.exec(event.code);
+    const key = (modifiers & (CTRL | ALT)) && letter ? letter[1].toLowerCase() : event.key;
+    return { key, modifiers };
   }
 
   async function main() {

@@ -17,16 +17,18 @@ namespace velmora {
 
 inline constexpr unsigned kCtrl = 1;
 inline constexpr unsigned kAlt = 2;
+inline constexpr unsigned kShift = 4;
 
 struct DomKeyPress {
   std::string_view key;    // KeyboardEvent.key
-  unsigned modifiers = 0;  // kCtrl, kAlt; AltGr counts as neither
+  unsigned modifiers = 0;  // kCtrl, kAlt, kShift; AltGr counts as neither Ctrl nor Alt
 };
 
-// The keystroke text of a key press: Ctrl+letter gives 1...26, Alt+letter a zero byte and the
-// letter key's scan code, other keys with a character their character, keys without one a zero
-// byte and their scan code, Ctrl+Pause (Ctrl-Break) the empty text. Nothing for modifier keys
-// alone, characters outside ASCII and keys a PC keyboard does not have.
+// The keystroke text of a key press, as the real screen gives it: Alt+letter a zero byte and the
+// letter key's scan code, Ctrl+letter 1...26, other keys with a character their character, keys
+// without one a zero byte and their scan code, Ctrl+Pause (Ctrl-Break) the empty text. Nothing for
+// Ctrl or Alt with any key but a letter, modifier keys alone, characters outside ASCII and keys a
+// PC keyboard does not have.
 std::optional<std::string> keystrokeForDomKey(const DomKeyPress& press);
 
 }  // namespace velmora
