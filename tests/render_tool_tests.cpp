@@ -9,6 +9,7 @@
 #include <string>
 
 #include "display/keystrokes.h"
+#include "display/vga_palette.h"
 #include "tools/render_options.h"
 
 namespace velmora {
@@ -21,8 +22,10 @@ struct Result {
   std::string output;  // standard output and standard error
 };
 
-Result runRender(const std::string& arguments) {
-  const std::string command = std::string(VELMORA_RENDER) + " " + arguments + " 2>&1";
+Result runRender(const std::string& arguments, const std::string& workingDirectory = "") {
+  const std::string command =
+      (workingDirectory.empty() ? "" : "cd '" + workingDirectory + "' && ") +
+      std::string(VELMORA_RENDER) + " " + arguments + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   std::string output;
   char buffer[4096];
@@ -140,6 +143,33 @@ TEST_F(RenderFiles, BadCommandLinesAndUnwritableFilesExitWithTwoAndLeaveNothing)
   }
   fs::permissions(dir, fs::perms::owner_all);
   EXPECT_TRUE(fs::is_empty(dir));
+}
+
+std::string readBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+TEST_F(RenderFiles, HonoursASettingsFileNamedInAnotherCaseThanOnDisk) {
+  const fs::path settings = fs::path(VELMORA_TEST_DATA) / "settings";
+  const auto render = [&](const std::string& arguments, const std::string& workingDirectory = "") {
+    static int count = 0;
+    const auto raw = dir / ("screen-" + std::to_string(++count) + ".raw");
+    EXPECT_EQ(runRender("--raw " + raw.string() + " " + arguments, workingDirectory).exitCode, 0);
+    return readBytes(raw);
+  };
+  // Paused.Txt holds PAUSED=YES: the first frame is drawn, then the program waits for Tab.
+  const std::string paused = render("--frames 100 paused.txt", settings.string());
+  EXPECT_EQ(paused, render("--frames 1"));
+  EXPECT_NE(paused, render("--frames 100"));
+  EXPECT_EQ(render("--frames 100 " + (settings / "PAUSED.TXT").string()), paused);
+
+  // DEFAULT-COLORS.txt holds DefaultColors=Yes: the display's default palette stays.
+  const std::string defaultColours = render("-- " + (settings / "default-colors.TXT").string());
+  std::string vgaPalette;
+  for (const Rgb& rgb : defaultVgaPalette()) vgaPalette += {char(rgb.r), char(rgb.g), char(rgb.b)};
+  EXPECT_EQ(defaultColours.substr(64000), vgaPalette);
+  EXPECT_NE(render("").substr(64000), vgaPalette);
 }
 
 TEST(RenderTool, HelpAndVersion) {
