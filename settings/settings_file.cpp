@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <utility>
@@ -63,6 +64,21 @@ std::string resolveIgnoringCase(const std::string& name) {
   return path;
 }
 
+// The path under which the file named by the tail exists, or why there is none.
+struct FoundFile {
+  std::string path;
+  OpenProblem problem = OpenProblem::kNotFound;  // only when `path` is empty
+};
+
+FoundFile findSettingsFile(std::string_view commandTail) {
+  const std::string name = lookupName(commandTail);
+  if (name.empty() || name.find('\0') != std::string::npos) return {{}, OpenProblem::kNoName};
+  if (exists(name)) return {name};
+  std::string path = resolveIgnoringCase(name);
+  if (path.empty()) return {{}, OpenProblem::kNotFound};
+  return {std::move(path)};
+}
+
 OpenProblem problemOf(int error) {
   return error == EACCES || error == EPERM ? OpenProblem::kRefused : OpenProblem::kNotFound;
 }
@@ -74,15 +90,6 @@ std::string settingsFileName(std::string_view commandTail) {
   std::string name(first == std::string_view::npos ? "" : commandTail.substr(first));
   for (char& c : name) c = upper(c);
   return name;
-}
-
-FoundFile findSettingsFile(std::string_view commandTail) {
-  const std::string name = lookupName(commandTail);
-  if (name.empty() || name.find('\0') != std::string::npos) return {{}, OpenProblem::kNoName};
-  if (exists(name)) return {name};
-  std::string path = resolveIgnoringCase(name);
-  if (path.empty()) return {{}, OpenProblem::kNotFound};
-  return {std::move(path)};
 }
 
 std::optional<SettingsFile> SettingsFile::open(std::string_view commandTail, OpenProblem* problem) {

@@ -27,13 +27,6 @@ std::string settingsFileName(std::string_view commandTail);
 // Why a settings file could not be opened.
 enum class OpenProblem { kNoName, kNotFound, kNotRegularFile, kRefused };
 
-// The path under which the file named by the tail exists, or why there is none.
-struct FoundFile {
-  std::string path;
-  OpenProblem problem = OpenProblem::kNotFound;  // only when `path` is empty
-};
-FoundFile findSettingsFile(std::string_view commandTail);
-
 class SettingsFile {
  public:
   // The file named by the tail, opened read-only; nothing when it cannot be opened, and then
