@@ -232,8 +232,11 @@ void Explainer::explainFacts(const LineFacts& facts) {
   }
   if (facts.lineFeeds == 0 || toldOfLineFeeds_) return;
   toldOfLineFeeds_ = true;
-  say("warning: this line holds " + std::to_string(facts.lineFeeds) +
-      " line feeds that do not end it: the file's lines end in bare line feeds, and VELMORA "
+  const std::string lineFeeds = facts.lineFeeds == 1
+                                    ? "a line feed that does"
+                                    : std::to_string(facts.lineFeeds) + " line feeds that do";
+  say("warning: this line holds " + lineFeeds +
+      " not end it: the file's lines end in bare line feeds, and VELMORA "
       "ends a line only at a carriage return, so it reads them all as this one line; only "
       "its first key counts, and the value runs on over the following lines. Convert the "
       "file to CR LF line ends, e.g. with: sed -i 's/\\r*$/\\r/' FILE");
