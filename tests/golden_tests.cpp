@@ -1,0 +1,91 @@
+// Golden pictures: fixed runs rendered off-screen and compared, pixel for pixel and colour for
+// colour, with checked-in PNGs. On a mismatch the actual picture is written beside the expected
+// one as NAME.actual.png, so that a person can look at both. A missing picture fails the test.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "display/picture_files.h"
+#include "offscreen_run.h"
+
+namespace velmora {
+namespace {
+
+const std::filesystem::path kGolden = std::filesystem::path(VELMORA_TEST_DATA) / "golden";
+
+struct Picture {
+  std::vector<std::uint8_t> pixels;
+  std::vector<png_color> palette;
+};
+
+// Decodes an indexed PNG as written by writePngScreen; empty when it cannot be read.
+Picture readIndexedPng(const std::filesystem::path& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+  image.format = PNG_FORMAT_RGB_COLORMAP;
+  Picture picture;
+  picture.pixels.resize(PNG_IMAGE_SIZE(image));
+  picture.palette.resize(PNG_IMAGE_MAXIMUM_COLORMAP_COMPONENTS(image.format) / 3 + 1);
+  if (!png_image_finish_read(&image, nullptr, picture.pixels.data(), 0, picture.palette.data())) {
+    return {};
+  }
+  picture.palette.resize(image.colormap_entries);
+  return picture;
+}
+
+struct GoldenCase {
+  const char* name;
+  std::uint64_t frames;
+  std::vector<std::pair<std::string, std::uint64_t>> keys;
+  std::string settingsFile;  // under the test data, or none
+};
+
+void PrintTo(const GoldenCase& c, std::ostream* out) { *out << c.name; }
+
+class GoldenPictures : public ::testing::TestWithParam<GoldenCase> {};
+
+TEST_P(GoldenPictures, MatchTheCheckedInPicture) {
+  const GoldenCase& c = GetParam();
+  OffscreenRun run;
+  for (const auto& [keystroke, poll] : c.keys) run.keyboard.add(keystroke, poll);
+  const std::string tail =
+      c.settingsFile.empty() ? "" : (std::filesystem::path(VELMORA_TEST_DATA) / c.settingsFile);
+  run.run(c.frames, tail);
+
+  const auto expectedPath = kGolden / (std::string(c.name) + ".png");
+  const auto actualPath = kGolden / (std::string(c.name) + ".actual.png");
+  const Picture expected = readIndexedPng(expectedPath);
+  ASSERT_FALSE(expected.pixels.empty()) << "no picture at " << expectedPath;
+
+  bool same = expected.pixels.size() == run.screen.pixels.size() &&
+              std::equal(expected.pixels.begin(), expected.pixels.end(), run.screen.pixels.begin());
+  same = same && expected.palette.size() == kPaletteSize;
+  for (int i = 0; same && i < kPaletteSize; ++i) {
+    const Rgb& rgb = run.screen.palette[i];
+    const png_color& colour = expected.palette[i];
+    same = colour.red == expandLevel(rgb.r) && colour.green == expandLevel(rgb.g) &&
+           colour.blue == expandLevel(rgb.b);
+  }
+  if (same) {
+    std::filesystem::remove(actualPath);
+  } else {
+    writePngScreen(run.screen, actualPath);
+    ADD_FAILURE() << "the picture differs from " << expectedPath << "; see " << actualPath;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, GoldenPictures,
+                         ::testing::Values(GoldenCase{"defaults-5000", 5000, {}, ""},
+                                           GoldenCase{"paused-at-700", 2000, {{"\t", 700}}, ""}),
+                         [](const auto& info) {
+                           std::string name = info.param.name;
+                           std::erase(name, '-');
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include "animation/program.h"
+#include "display/keystrokes.h"
+#include "offscreen_run.h"
+
+namespace velmora {
+namespace {
+
+TEST(Program, DrawsOneFramePerPollUntilSpace) {
+  OffscreenRun run;
+  EXPECT_EQ(run.run(10), 0);
+  EXPECT_EQ(run.settings.X, 10);
+  EXPECT_EQ(run.keyboard.polls(), 10u);
+  EXPECT_EQ(run.device.timesEntered(), 1);
+  EXPECT_EQ(run.device.timesLeft(), 1);
+  EXPECT_EQ(run.text.str(), "");
+  EXPECT_EQ(run.settings.COLORLIMIT, 256);
+  EXPECT_EQ(run.screen.at(319, 199), 63);  // the background is there
+}
+
+struct KeyCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::uint64_t>> keys;
+  std::uint64_t spaceAt;
+  float frames;  // X moves one pixel a frame
+  std::uint64_t polls;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
+
+class ProgramKeys : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(ProgramKeys, TabPausesAndResumesAndSpaceEnds) {
+  const KeyCase& c = GetParam();
+  OffscreenRun run;
+  for (const auto& [keystroke, poll] : c.keys) run.keyboard.add(keystroke, poll);
+  run.run(c.spaceAt);
+  EXPECT_EQ(run.settings.X, c.frames);
+  EXPECT_EQ(run.keyboard.polls(), c.polls);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ProgramKeys,
+    ::testing::Values(KeyCase{"PauseAndResume", {{"\t", 3}, {"\t", 6}}, 10, 7, 10},
+                      KeyCase{"SpaceEndsWhilePaused", {{"\t", 2}}, 5, 2, 5},
+                      KeyCase{
+                          "OneKeystrokePerFrameInOrder", {{"a", 1}, {"\t", 1}, {"\t", 1}}, 6, 5, 6},
+                      KeyCase{"OtherKeysAreIgnored",
+                              {{"a", 1},
+                               {"\r", 2},
+                               {"\x1b", 3},
+                               {"\x03", 4},
+                               {"\t\t", 5},
+                               {extendedKeystroke(scan::kF1), 6},
+                               {extendedKeystroke(scan::kUp), 7},
+                               {extendedKeystroke(letterScanCode('x')), 8},
+                               {"", 9},
+                               {"9", 10}},
+                              12,
+                              12,
+                              12},
+                      KeyCase{"ASpaceBehindOtherKeysWaitsItsTurn", {{"a", 4}, {"b", 4}}, 4, 6, 6}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Program, WithoutTheModeItPrintsTheMessageAndDrawsNothing) {
+  class NoVga : public VideoDevice {
+    bool enterMode() override { return false; }
+    void leaveMode() override { ADD_FAILURE() << "left a mode never entered"; }
+  } device;
+  Screen screen;
+  std::ostringstream text;
+  Display display(screen, device, text);
+  ScriptedKeyboard keyboard;
+  Platform platform{display, keyboard, "", true};
+  EXPECT_EQ(Program(platform).run(), 0);
+  EXPECT_EQ(text.str(), "You need 256 color VGA for this program.\r\n");
+  EXPECT_EQ(keyboard.polls(), 0u);
+  EXPECT_EQ(screen.revision, 0u);
+}
+
+}  // namespace
+}  // namespace velmora
