@@ -72,7 +72,7 @@ class Display {
   VideoDevice& device_;
   std::ostream& text_;
   bool modeActive_ = false;
-  int cursorColumn_ = 0;  // the text screen's cursor column, which decides where a message starts
+  int cursorColumn_ = 0;   // the text screen's cursor column, which decides where a message starts
   ScreenText screenText_;  // the text cursor while the 256-colour mode is active
 };
 

@@ -4,11 +4,12 @@
 //   ScreenText text;               // the cursor at the top left
 //   text.write(screen, "\r\nOverflow");
 //
-// Each character fills its whole cell: the glyph's pixels in attribute 15, the rest in 0. The cursor
-// then moves one cell right; past the 40th column it wraps to the start of the next row. "\r" moves
-// it to the first column, "\n" one row down. Moving down from the last row scrolls the whole
-// screen up one row of cells and clears the new bottom row, as the teletype output of the era did,
-// so the latest line of text is always the one in view. Every other byte is drawn with its glyph.
+// Each character fills its whole cell: the glyph's pixels in attribute 15, the rest in 0. The
+// cursor then moves one cell right; past the 40th column it wraps to the start of the next row.
+// "\r" moves it to the first column, "\n" one row down. Moving down from the last row scrolls the
+// whole screen up one row of cells and clears the new bottom row, as the teletype output of the era
+// did, so the latest line of text is always the one in view. Every other byte is drawn with its
+// glyph.
 #pragma once
 
 #include <string_view>

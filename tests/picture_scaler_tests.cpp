@@ -18,10 +18,14 @@ TEST(FrameGeometry, TheLargestCentred43Frame) {
     Rect frame;
   };
   const Case cases[] = {
-      {960, 720, {0, 0, 960, 720}},        {1280, 1024, {0, 32, 1280, 960}},
-      {1920, 1080, {240, 0, 1440, 1080}},  {1366, 768, {171, 0, 1024, 768}},
-      {640, 400, {53, 0, 533, 400}},       {321, 1000, {0, 379, 321, 241}},
-      {1, 1, {0, 0, 1, 1}},                {0, 480, {}},
+      {960, 720, {0, 0, 960, 720}},
+      {1280, 1024, {0, 32, 1280, 960}},
+      {1920, 1080, {240, 0, 1440, 1080}},
+      {1366, 768, {171, 0, 1024, 768}},
+      {640, 400, {53, 0, 533, 400}},
+      {321, 1000, {0, 379, 321, 241}},
+      {1, 1, {0, 0, 1, 1}},
+      {0, 480, {}},
       {800, 0, {}},
   };
   for (const Case& c : cases) {
@@ -106,7 +110,8 @@ std::vector<std::uint32_t> scaledTheLongWay(const Picture& picture, int width, i
 int largestByteDifference(std::uint32_t a, std::uint32_t b) {
   int largest = 0;
   for (int shift = 0; shift < 32; shift += 8) {
-    const int d = std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
+    const int d =
+        std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
     largest = std::max(largest, d);
   }
   return largest;
@@ -114,9 +119,9 @@ int largestByteDifference(std::uint32_t a, std::uint32_t b) {
 
 TEST(PictureScaler, LooksLikeTheCrispMultipleSmoothedToTheFrame) {
   const Picture picture(1);
-  for (const auto& [width, height] : {std::pair{960, 720}, std::pair{1280, 960},
-                                     std::pair{1440, 1080}, std::pair{333, 250},
-                                     std::pair{160, 120}}) {
+  for (const auto& [width, height] :
+       {std::pair{960, 720}, std::pair{1280, 960}, std::pair{1440, 1080}, std::pair{333, 250},
+        std::pair{160, 120}}) {
     PictureScaler scaler;
     scaler.resize(width, height);
     const int pitch = width + 7;  // rows of a surface may be longer than the frame

@@ -80,7 +80,7 @@ TEST(ScreenText, LineBreaksWrappingAndCarriageReturns) {
   EXPECT_EQ(rowText(screen, 0), "");
   EXPECT_EQ(rowText(screen, 1), "first");
   EXPECT_EQ(rowText(screen, 2), std::string(40, 'x'));  // the 41st character wraps
-  EXPECT_EQ(rowText(screen, 3), "z");                    // "\r" went back over the "y"
+  EXPECT_EQ(rowText(screen, 3), "z");                   // "\r" went back over the "y"
   EXPECT_EQ(text.column(), 1);
   EXPECT_EQ(text.row(), 3);
 

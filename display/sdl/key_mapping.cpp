@@ -43,10 +43,22 @@ constexpr std::array<std::pair<SDL_Keycode, std::uint8_t>, 10> kKeypadEditing{{
 }};
 
 constexpr std::array<std::pair<SDL_Keycode, char>, 16> kKeypadCharacters{{
-    {SDLK_KP_0, '0'},      {SDLK_KP_1, '1'},      {SDLK_KP_2, '2'},        {SDLK_KP_3, '3'},
-    {SDLK_KP_4, '4'},      {SDLK_KP_5, '5'},      {SDLK_KP_6, '6'},        {SDLK_KP_7, '7'},
-    {SDLK_KP_8, '8'},      {SDLK_KP_9, '9'},      {SDLK_KP_PERIOD, '.'},   {SDLK_KP_DIVIDE, '/'},
-    {SDLK_KP_MULTIPLY, '*'}, {SDLK_KP_MINUS, '-'}, {SDLK_KP_PLUS, '+'},    {SDLK_KP_ENTER, '\r'},
+    {SDLK_KP_0, '0'},
+    {SDLK_KP_1, '1'},
+    {SDLK_KP_2, '2'},
+    {SDLK_KP_3, '3'},
+    {SDLK_KP_4, '4'},
+    {SDLK_KP_5, '5'},
+    {SDLK_KP_6, '6'},
+    {SDLK_KP_7, '7'},
+    {SDLK_KP_8, '8'},
+    {SDLK_KP_9, '9'},
+    {SDLK_KP_PERIOD, '.'},
+    {SDLK_KP_DIVIDE, '/'},
+    {SDLK_KP_MULTIPLY, '*'},
+    {SDLK_KP_MINUS, '-'},
+    {SDLK_KP_PLUS, '+'},
+    {SDLK_KP_ENTER, '\r'},
 }};
 
 template <typename Value, std::size_t n>

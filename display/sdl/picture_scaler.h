@@ -35,7 +35,8 @@ void toPixels(const Screen& screen, const ColourMap& colours, std::span<std::uin
 constexpr std::uint32_t blend(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
   const std::uint32_t keep = 256 - weight;
   const std::uint32_t evenBytes = ((a & 0x00FF00FFu) * keep + (b & 0x00FF00FFu) * weight) >> 8;
-  const std::uint32_t oddBytes = ((a >> 8) & 0x00FF00FFu) * keep + ((b >> 8) & 0x00FF00FFu) * weight;
+  const std::uint32_t oddBytes =
+      ((a >> 8) & 0x00FF00FFu) * keep + ((b >> 8) & 0x00FF00FFu) * weight;
   return (evenBytes & 0x00FF00FFu) | (oddBytes & 0xFF00FF00u);
 }
 

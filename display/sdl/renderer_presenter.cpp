@@ -97,8 +97,8 @@ bool RendererPresenter::present(const Screen& screen, bool /*whole*/) {
 // factors, the crisp multiple, which linear filtering then brings to the frame.
 bool RendererPresenter::prepare(int frameWidth, int frameHeight) {
   if (picture_ == nullptr) {
-    picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                 SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
+    picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 kScreenWidth, kScreenHeight);
     if (picture_ == nullptr) return false;
     SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
   }

@@ -18,8 +18,8 @@ std::optional<int> wholeNumber(std::string_view text, int low, int high) {
 }
 
 // Sets `value` from the variable `name` when it holds a whole number in low...high.
-void readNumber(const Environment& environment, std::ostream& warnings, const char* name,
-                int low, int high, int& value) {
+void readNumber(const Environment& environment, std::ostream& warnings, const char* name, int low,
+                int high, int& value) {
   const char* text = environment(name);
   if (text == nullptr || *text == '\0') return;
   if (const auto number = wholeNumber(text, low, high)) {

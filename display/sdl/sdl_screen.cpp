@@ -10,7 +10,7 @@ namespace velmora {
 namespace {
 
 constexpr const char* kTitle = "VELMORA";
-constexpr int kFrameWidth = 320;   // the 4:3 frame of one scale step
+constexpr int kFrameWidth = 320;  // the 4:3 frame of one scale step
 constexpr int kFrameHeight = 240;
 constexpr int kLargestFittedScale = 3;
 constexpr int kAssumedRefreshRate = 60;  // for displays that do not tell theirs
@@ -99,7 +99,8 @@ std::unique_ptr<Presenter> SdlScreen::choosePresenter() {
   if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr) {
     return RendererPresenter::create(window_, RendererPresenter::Kind::kAny, vsync);
   }
-  if (auto hardware = RendererPresenter::create(window_, RendererPresenter::Kind::kHardware, vsync)) {
+  if (auto hardware =
+          RendererPresenter::create(window_, RendererPresenter::Kind::kHardware, vsync)) {
     return hardware;
   }
   if (auto surface = SurfacePresenter::create(window_)) return surface;

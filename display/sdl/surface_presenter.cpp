@@ -47,8 +47,8 @@ ColourMap SurfacePresenter::colours(const SDL_PixelFormat* format, const Screen&
   ColourMap map{};
   for (int i = 0; i < kPaletteSize; ++i) {
     const Rgb& level = screen.palette[static_cast<std::size_t>(i)];
-    map[static_cast<std::size_t>(i)] = SDL_MapRGB(format, expandLevel(level.r),
-                                                  expandLevel(level.g), expandLevel(level.b));
+    map[static_cast<std::size_t>(i)] =
+        SDL_MapRGB(format, expandLevel(level.r), expandLevel(level.g), expandLevel(level.b));
   }
   return map;
 }
@@ -62,9 +62,9 @@ SDL_Rect SurfacePresenter::drawFrame(SDL_Surface* surface, const Screen& screen,
   PictureScaler::RowSpan rows;
   if (surface->format->BytesPerPixel == 4) {
     auto* row = static_cast<std::uint8_t*>(surface->pixels) + frame.y * surface->pitch;
-    rows = scaler_.scale(screen, colours(surface->format, screen),
-                         reinterpret_cast<std::uint32_t*>(row) + frame.x, surface->pitch / 4,
-                         !whole);
+    rows =
+        scaler_.scale(screen, colours(surface->format, screen),
+                      reinterpret_cast<std::uint32_t*>(row) + frame.x, surface->pitch / 4, !whole);
   } else {
     // Any other depth: scale in 32-bit ARGB, then let SDL convert into the surface.
     converted_.resize(static_cast<std::size_t>(frame.width) * frame.height);

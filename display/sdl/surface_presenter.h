@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "display/sdl/presenter.h"
 #include "display/sdl/picture_scaler.h"
+#include "display/sdl/presenter.h"
 
 namespace velmora {
 
