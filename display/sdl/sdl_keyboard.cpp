@@ -38,12 +38,15 @@ std::string SdlKeyboard::poll() {
       std::this_thread::sleep_until(slot);
       now = Clock::now();
     }
+    // Unpaced, a poll comes every microsecond or two: the window system is asked less often.
+    if (now >= nextEvents_) takeEvents(now);
   } else {
     pacer_.restart();
-    waitForInput(now + kIdleWait);
+    // Keystrokes already waiting are answered at once.
+    if (buffer_.empty() && !quitRequested()) waitForInput(now + kIdleWait);
     now = Clock::now();
+    takeEvents(now);
   }
-  if (now >= nextEvents_) takeEvents(now);
   device_.refresh(now);
   if (quitRequested()) return " ";
   return buffer_.take().value_or(std::string());
