@@ -36,8 +36,11 @@ bool SurfacePresenter::present(const Screen& screen, bool whole) {
   if (surface == nullptr) return false;
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
   // A new surface (the window was resized or changed modes) holds nothing of ours yet.
-  const SDL_Rect changed = drawFrame(surface, screen, whole || surface != drawnOn_);
+  const bool same = surface == drawnOn_ && surface->w == drawnWidth_ && surface->h == drawnHeight_;
+  const SDL_Rect changed = drawFrame(surface, screen, whole || !same);
   drawnOn_ = surface;
+  drawnWidth_ = surface->w;
+  drawnHeight_ = surface->h;
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   if (changed.h == 0) return true;
   return SDL_UpdateWindowSurfaceRects(window_, &changed, 1) == 0;

@@ -27,7 +27,10 @@ class SurfacePresenter : public Presenter {
 
   SDL_Window* window_;
   PictureScaler scaler_;
-  const SDL_Surface* drawnOn_ = nullptr;  // the surface that holds the last frame, if any
+  // The surface that holds the last frame, and its size, for telling a new surface from it.
+  const SDL_Surface* drawnOn_ = nullptr;
+  int drawnWidth_ = 0;
+  int drawnHeight_ = 0;
   std::vector<std::uint32_t> converted_;  // the frame, for a surface that is not 32-bit
 };
 
