@@ -10,6 +10,7 @@ line per check and closes with "N passed, N failed"; the exit code is 1 when a c
 
 import os
 import pty
+import shutil
 import signal
 import subprocess
 import sys
@@ -203,9 +204,11 @@ class Velmora:
         return took
 
     def kill(self):
+        """Ends the run if it is still going, and removes its working directory."""
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
+        shutil.rmtree(self.directory, ignore_errors=True)
 
 
 def expect_paused_and_calm(session, run_, frame):
@@ -326,7 +329,11 @@ def rendered(render, directory, settings_text, frames=1):
 
 
 def test_paused_start(session, velmora, render):
-    directory = tempfile.mkdtemp(prefix="velmora-x-")
+    with tempfile.TemporaryDirectory(prefix="velmora-x-") as directory:
+        return paused_start(session, velmora, render, directory)
+
+
+def paused_start(session, velmora, render, directory):
     if not settings_reader_present(render, directory):
         return None
     settings, expected, _ = rendered(render, directory, b"PAUSED=YES\r\n")
@@ -343,7 +350,11 @@ def test_paused_start(session, velmora, render):
 
 
 def test_failure_report(session, velmora, render):
-    directory = tempfile.mkdtemp(prefix="velmora-x-")
+    with tempfile.TemporaryDirectory(prefix="velmora-x-") as directory:
+        return failure_report(session, velmora, render, directory)
+
+
+def failure_report(session, velmora, render, directory):
     if not settings_reader_present(render, directory):
         return None
     # A radius beyond 32767 overflows in the first frame's circle, with the mode active.
