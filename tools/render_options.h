@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/command_tail.h"
+
 namespace velmora {
 
 struct ScriptedKey {
@@ -44,9 +46,6 @@ RenderOptions parseRenderOptions(const std::vector<std::string>& arguments);
 
 // Parses a --keys list; throws std::invalid_argument naming the bad item.
 std::vector<ScriptedKey> parseKeyList(const std::string& list);
-
-// The words joined with single blanks, as a command line's tail.
-std::string joinCommandTail(const std::vector<std::string>& words);
 
 extern const std::string kRenderUsage;
 

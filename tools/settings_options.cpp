@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "tools/render_options.h"
+#include "tools/command_tail.h"
 
 namespace velmora {
 
