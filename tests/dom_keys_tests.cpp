@@ -42,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"F1", 0, "\0\x3b"s}, KeyCase{"F10", 0, "\0\x44"s}, KeyCase{"F11", 0, "\0\x85"s},
         KeyCase{"F12", 0, "\0\x86"s}, KeyCase{"ArrowUp", 0, "\0\x48"s},
         KeyCase{"ArrowLeft", 0, "\0\x4b"s}, KeyCase{"PageDown", 0, "\0\x51"s},
-        KeyCase{"Delete", 0, "\0\x53"s},
+        KeyCase{"Delete", 0, "\0\x53"s}, KeyCase{"Tab", kShift, "\0\x0f"s},
+        KeyCase{"PrintScreen", 0, "\0\x72"s},
         // Ctrl-Break: the empty text; Pause alone gives nothing.
         KeyCase{"Cancel", kCtrl, ""}, KeyCase{"Pause", kCtrl, ""},
         KeyCase{"Pause", 0, std::nullopt},

@@ -26,7 +26,8 @@ struct DomKeyPress {
 
 // The keystroke text of a key press, as the real screen gives it: Alt+letter a zero byte and the
 // letter key's scan code, Ctrl+letter 1...26, other keys with a character their character, keys
-// without one a zero byte and their scan code, Ctrl+Pause (Ctrl-Break) the empty text. Nothing for
+// without one (Shift+Tab among them) a zero byte and their scan code, Ctrl+Pause (Ctrl-Break) the
+// empty text. Nothing for
 // Ctrl or Alt with any key but a letter, modifier keys alone, characters outside ASCII and keys a
 // PC keyboard does not have.
 std::optional<std::string> keystrokeForDomKey(const DomKeyPress& press);

@@ -11,8 +11,9 @@
 namespace velmora {
 namespace {
 
-constexpr std::size_t kBufferSize = 16;
-constexpr unsigned kShortPauseMs = 250;  // before "Hit any key" throws pending keys away
+// The pause before "Hit any key" takes its key, as on the real screen, so that a key pressed just
+// before the report does not answer for the user.
+constexpr double kReportPauseMs = 300;
 const std::string kSpace = " ";
 
 bool stopRequested() { return velmora_page_stop_requested() != 0; }
@@ -25,24 +26,24 @@ PageKeyboard::PageKeyboard(const Screen& screen, CanvasDevice& device, PagePacer
 std::string PageKeyboard::poll() {
   const bool drew = screen_.revision != polledRevision_;
   polledRevision_ = screen_.revision;
-  if (const auto ms = pacer_.pause(emscripten_get_now(), drew)) yieldToPage(*ms);
+  // While paused, keystrokes already waiting are answered at once.
+  if (drew || buffer_.empty()) {
+    if (const auto ms = pacer_.pause(emscripten_get_now(), drew)) yieldToPage(*ms);
+  }
   if (stopRequested()) return kSpace;
   takeKeyPresses();
-  if (buffer_.empty()) return {};
-  std::string keystroke = std::move(buffer_.front());
-  buffer_.pop_front();
-  return keystroke;
+  return buffer_.take().value_or(std::string());
 }
 
 void PageKeyboard::awaitAnyKey() {
-  yieldToPage(kShortPauseMs);
+  yieldToPage(kReportPauseMs);
   takeKeyPresses();
   buffer_.clear();
   while (buffer_.empty() && !stopRequested()) {
     yieldToPage(PagePacer::kIdleMs);
     takeKeyPresses();
   }
-  buffer_.clear();
+  buffer_.take();
 }
 
 void PageKeyboard::yieldToPage(double ms) {
@@ -54,7 +55,7 @@ void PageKeyboard::takeKeyPresses() {
   std::array<char, 64> key{};
   for (int modifiers; (modifiers = velmora_page_next_key(key.data(), key.size())) >= 0;) {
     const auto keystroke = keystrokeForDomKey({key.data(), static_cast<unsigned>(modifiers)});
-    if (keystroke && buffer_.size() < kBufferSize) buffer_.push_back(*keystroke);
+    if (keystroke) buffer_.push(*keystroke);
   }
 }
 

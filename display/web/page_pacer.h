@@ -14,14 +14,14 @@
 
 #include <optional>
 
+#include "display/pace.h"
+
 namespace velmora {
 
-// The pace of the real screen: 70 frames a second, the refresh rate of the 320 x 200 mode.
-inline constexpr int kDefaultFramesPerSecond = 70;
 inline constexpr int kFastestFramesPerSecond = 1000;
 
 // The pace set by a VELMORA_FPS text, as on the real screen: frames a second, 1...1000, or 0 for as
-// fast as the page allows; the default for no text or any other text.
+// fast as the page allows; the default pace (kDefaultFramesPerSecond) for no text or any other.
 int framesPerSecondSetting(const char* text);
 
 class PagePacer {
