@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the web page into OUTDIR: index.html, its script and style, velmora.js and velmora.wasm,
-# static files for any web server. Needs Debian's emscripten; the build goes to BUILDDIR (default
+# and the example settings files in examples/: static files for any web server. Needs Debian's emscripten; the build goes to BUILDDIR (default
 # build-web in the source tree).
 #
 #   bash web/build.sh OUTDIR [BUILDDIR]
@@ -20,3 +20,5 @@ cmake --build "$build_dir" --target velmora-web -j "$(nproc)"
 mkdir -p "$out_dir"
 cp "$source_dir"/web/index.html "$source_dir"/web/page.js "$source_dir"/web/velmora.css \
   "$build_dir"/web/velmora.js "$build_dir"/web/velmora.wasm "$out_dir"/
+mkdir -p "$out_dir"/examples
+cp "$source_dir"/examples/*.txt "$out_dir"/examples/

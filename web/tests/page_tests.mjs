@@ -44,10 +44,12 @@ let baseUrl;
 let browser;
 const consoleProblems = [];
 
-// What velmora-render shows and writes for a settings file after one frame.
-function render(name) {
-  const raw = path.join(outDir, `${name}.raw`);
-  const text = execFileSync(options.render, ['--frames', '1', '--raw', raw, '--', name],
+// What velmora-render shows and writes for a settings file after one frame; `file` is absolute or
+// one of the fixtures.
+let renders = 0;
+function render(file) {
+  const raw = path.join(outDir, `render-${++renders}.raw`);
+  const text = execFileSync(options.render, ['--frames', '1', '--raw', raw, '--', file],
                             { cwd: fixtures, encoding: 'latin1' });
   return { rgba: rawToRgba(fs.readFileSync(raw)), text };
 }
@@ -229,6 +231,11 @@ describe('a paused run', () => {
 describe('settings', () => {
   const cases = [
     {
+      name: 'named in the address, in a folder beside the page',
+      file: path.join(options.page, 'examples', 'paused.txt'),
+      query: '?settings=examples/paused.txt',
+    },
+    {
       name: 'typed into the box, each line ending in CR LF',
       file: 'paused-typed.txt',
       give: (page) => page.fill('#settings-text', 'PAUSED=YES\nBL=NO\nRADIUS=40')
@@ -242,10 +249,10 @@ describe('settings', () => {
     },
   ];
   for (const c of cases) {
-    test(`${c.name}: the program restarts with them`, async () => {
+    test(`${c.name}: the program runs with them`, async () => {
       const expected = render(c.file);
-      const page = await openPage();
-      await c.give(page);
+      const page = await openPage(c.query);
+      if (c.give) await c.give(page);  // the settings change: the program starts afresh
       await waitForCanvas(page, expected.rgba, c.file);
       assert.equal(await state(page), 'running');
       await page.close();
