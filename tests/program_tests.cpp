@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "animation/program.h"
+#include "common/failure.h"
 #include "display/keystrokes.h"
 #include "offscreen_run.h"
 
@@ -77,6 +82,77 @@ TEST(Program, WithoutTheModeItPrintsTheMessageAndDrawsNothing) {
   EXPECT_EQ(text.str(), "You need 256 color VGA for this program.\r\n");
   EXPECT_EQ(keyboard.polls(), 0u);
   EXPECT_EQ(screen.revision, 0u);
+}
+
+const std::filesystem::path kSettingsData = std::filesystem::path(VELMORA_TEST_DATA) / "settings";
+
+TEST(Program, StartsWithTheSettingsFileOfTheCommandTail) {
+  OffscreenRun run;
+  run.run(10, "  " + (kSettingsData / "CRLF.TXT").string());  // DX=2, DY=3, RC=YES
+  EXPECT_EQ(run.settings.X, 20);
+  EXPECT_EQ(run.settings.Y, 30);
+  EXPECT_EQ(run.settings.ROTATECOLORS, TRUE);
+  EXPECT_EQ(run.settings.COLORLIMIT, 576);  // the colour limit comes after the settings
+  EXPECT_EQ(run.settings.ERRFLAG, FALSE);
+  EXPECT_EQ(run.text.str(), "");
+}
+
+TEST(Program, RunsOnItsDefaultsWhenTheFileCannotBeOpened) {
+  OffscreenRun run;
+  run.run(10, (kSettingsData / "no-such-file.txt").string());
+  EXPECT_EQ(run.settings.X, 10);
+  EXPECT_EQ(run.settings.ERRFLAG, TRUE);
+  EXPECT_EQ(run.device.timesEntered(), 1);
+  EXPECT_EQ(run.text.str(), "");
+}
+
+TEST(Program, ASettingsFailureEndsItWithTheReportBeforeTheDisplayIsTouched) {
+  OffscreenRun run;
+  EXPECT_EQ(run.run(10, (kSettingsData / "over-long-line.txt").string()), 0);
+  EXPECT_EQ(run.text.str(),
+            failureReport(Failure(ErrorCode::kIllegalFunctionCall, Site::kSettingsLine)));
+  EXPECT_EQ(run.settings.DELTAX, 2);  // the line before it was read
+  EXPECT_EQ(run.device.timesEntered(), 0);
+  EXPECT_EQ(run.keyboard.polls(), 0u);
+  EXPECT_EQ(run.screen.revision, 0u);
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// A keyboard that remembers being asked for "any key".
+class WaitingKeyboard : public ScriptedKeyboard {
+ public:
+  void awaitAnyKey() override { ++waits; }
+  int waits = 0;
+};
+
+TEST(ProgramFailures, EndTheRunWithTheReportAndOnATerminalWaitForAKey) {
+  const auto settings = std::filesystem::temp_directory_path() /
+                        ("velmora-overflow-" + std::to_string(::getpid()) + ".txt");
+  {
+    std::ofstream out(settings, std::ios::binary);
+    out << "X=1E10\r\n";  // the first frame's point cannot be placed
+  }
+  const std::string report = "\r\nOverflow in line 0 of module VELMORA  at address 0003:0005\r\n";
+  for (const bool interactive : {false, true}) {
+    Screen screen;
+    OffscreenDevice device;
+    std::ostringstream text;
+    Display display(screen, device, text);
+    WaitingKeyboard keyboard;
+    Platform platform{display, keyboard, settings.string(), interactive};
+    EXPECT_EQ(Program(platform).run(), 0);
+    EXPECT_EQ(text.str(),
+              interactive ? report + "\r\nHit any key to return to system\r\n" : report);
+    EXPECT_EQ(keyboard.waits, interactive ? 1 : 0);
+    EXPECT_EQ(keyboard.polls(), 0u);
+    EXPECT_EQ(device.timesLeft(), 1);
+  }
+  std::filesystem::remove(settings);
 }
 
 }  // namespace
