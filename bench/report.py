@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Prints the table of bench/run.sh: every figure against its limit, as the median ratio of the
-repetitions, with its target, from Google Benchmark's JSON output and the peak memory of
-velmora-render measured by /usr/bin/time.
+repetitions, with its target, from Google Benchmark's JSON output and from further rows (JSON
+lists of {figure, limit, ratio, target}, as bench/window_cpu.py writes them).
 
-    report.py BENCHMARK_JSON PEAK_KIB...
+    report.py BENCHMARK_JSON [ROWS_JSON...]
 
 Exits with 1 when a target is missed.
 """
@@ -12,7 +12,6 @@ import json
 import operator
 import sys
 
-MEMORY_LIMIT_KIB = 8 * 1024
 COMPARE = {"<=": operator.le, ">=": operator.ge}
 
 
@@ -33,10 +32,9 @@ def benchmark_rows(results):
     return rows
 
 
-def memory_row(peaks_kib):
-    peak = max(peaks_kib)
-    return (f"peak memory of velmora-render --frames 1000000 ({peak / 1024:.1f} MiB)",
-            "8 MiB", peak / MEMORY_LIMIT_KIB, None, "<= 1")
+def extra_rows(path):
+    with open(path) as f:
+        return [(row["figure"], row["limit"], row["ratio"], None, row["target"]) for row in json.load(f)]
 
 
 def met(ratio, target):
@@ -47,12 +45,15 @@ def met(ratio, target):
 def main():
     with open(sys.argv[1]) as f:
         results = json.load(f)
-    rows = benchmark_rows(results) + [memory_row([int(peak) for peak in sys.argv[2:]])]
+    rows = benchmark_rows(results)
+    for path in sys.argv[2:]:
+        rows += extra_rows(path)
     context = results["context"]
-    repetitions = next((run["repetitions"] for run in results["benchmarks"]), 0)
+    repetitions = sorted({run["repetitions"] for run in results["benchmarks"]})
+    counts = " or ".join(str(count) for count in repetitions)
     print(f"{context['date']}, {context['num_cpus']} CPUs, load average "
           + ", ".join(f"{load:.2f}" for load in context.get("load_avg", []))
-          + f"; median of {repetitions} repetitions (spread: coefficient of variation)\n")
+          + f"; medians of {counts} repetitions (spread: coefficient of variation)\n")
     print("| figure | limit | ratio | spread | target | |")
     print("|---|---|---:|---:|---|---|")
     missed = 0

@@ -5,7 +5,8 @@
 #   bash bench/run.sh [REPETITIONS]     # 15 repetitions by default
 #
 # Everything is built in build-bench/; Google Benchmark's results go to
-# build-bench/bench-results.json. The exit code is 1 when a target is missed.
+# build-bench/bench-results.json, the window's share of a core (bench/window_cpu.py, under Xvfb)
+# to build-bench/window-cpu.json. The exit code is 1 when a target is missed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repetitions=${1:-15}
@@ -21,13 +22,9 @@ build-bench/bench/velmora_bench --benchmark_repetitions="$repetitions" \
   --benchmark_report_aggregates_only=true --benchmark_out="$results" \
   --benchmark_out_format=json >/dev/null
 
-# Peak memory, from outside the program: the largest of a few runs.
-peak_file=$(mktemp)
-trap 'rm -f "$peak_file"' EXIT
-peaks=()
-for _ in 1 2 3; do
-  /usr/bin/time -f %M -o "$peak_file" build-bench/tools/velmora-render --frames 1000000 >/dev/null
-  peaks+=("$(cat "$peak_file")")
-done
+# The real screen's share of a core, under a virtual X server.
+window_rows=build-bench/window-cpu.json
+echo "measuring the window's share of a core (about half a minute) ..." >&2
+python3 bench/window_cpu.py build-bench/tools/velmora "$window_rows"
 
-python3 bench/report.py "$results" "${peaks[@]}"
+python3 bench/report.py "$results" "$window_rows"

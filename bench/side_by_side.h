@@ -21,6 +21,11 @@ struct Pair {
   std::string target;
 };
 
+// The label that bench/run.sh reads the figure, the limit and the target from.
+inline std::string labelOf(const Pair& pair) {
+  return pair.figure + " | " + pair.limit + " | " + pair.target;
+}
+
 // Runs `figure()` and `limit()` once each per iteration and sets the counters "ratio" (figure
 // time / limit time), "figure_ns" and "limit_ns" (mean time of one call of each).
 template <typename Figure, typename Limit>
@@ -56,7 +61,7 @@ void timeSideBySide(benchmark::State& state, const Pair& pair, Figure&& figure, 
       static_cast<double>(figureTime.count()) / static_cast<double>(limitTime.count());
   state.counters["figure_ns"] = nanoseconds(figureTime);
   state.counters["limit_ns"] = nanoseconds(limitTime);
-  state.SetLabel(pair.figure + " | " + pair.limit + " | " + pair.target);
+  state.SetLabel(labelOf(pair));
 }
 
 }  // namespace velmora::bench
