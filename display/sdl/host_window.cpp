@@ -10,7 +10,6 @@ namespace {
 // What is known about the followed window, for the X error handler and the event watch, which
 // take no context of their own.
 struct Followed {
-  ::Display* display;
   Window window;
   XErrorHandler previousHandler;
   bool gone = false;
@@ -20,8 +19,8 @@ std::optional<Followed> followed;
 
 extern "C" int ignoreErrors(::Display*, XErrorEvent*) { return 0; }
 
-// Drawing into a window that its host has just destroyed fails, until the destruction is seen:
-// such a failure ends nothing. Every other X error goes to the handler that was there before.
+// A failure because the window or its drawable no longer exists tells that the host destroyed
+// it, and ends nothing. Every other X error goes to the handler that was there before.
 extern "C" int noteHostErrors(::Display* display, XErrorEvent* error) {
   const bool lost = error->error_code == BadWindow || error->error_code == BadDrawable;
   if (followed && lost && error->resourceid == followed->window) {
@@ -42,7 +41,8 @@ extern "C" int watchHostEvents(void*, SDL_Event* event) {
   return 0;
 }
 
-// Asked on a connection of our own: SDL would read a window that does not exist as garbage.
+// Asked on a connection of our own: SDL would take the attributes of a window that does not exist
+// from garbage.
 bool windowExists(Window window) {
   ::Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return false;
@@ -65,8 +65,20 @@ bool windowExists(Window window) {
 
 }  // namespace
 
-std::unique_ptr<HostWindow> HostWindow::adopt(std::uint32_t id) {
-  if (followed || !windowExists(id)) return nullptr;
+HostWindow::HostWindow(std::uint32_t id) {
+  followed.emplace(Followed{id, XSetErrorHandler(noteHostErrors)});
+}
+
+HostWindow::~HostWindow() {
+  SDL_DelEventWatch(watchHostEvents, nullptr);
+  const XErrorHandler current = XSetErrorHandler(followed->previousHandler);
+  if (current != noteHostErrors) XSetErrorHandler(current);  // someone else's since: theirs stays
+  followed.reset();
+}
+
+SDL_Window* HostWindow::adopt() {
+  const Window id = followed->window;
+  if (!windowExists(id)) return nullptr;
   SDL_Window* window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(std::uintptr_t{id}));
   if (window == nullptr) return nullptr;
   ::Display* display = x11Display(window);
@@ -74,23 +86,13 @@ std::unique_ptr<HostWindow> HostWindow::adopt(std::uint32_t id) {
     SDL_DestroyWindow(window);
     return nullptr;
   }
-  followed = Followed{display, id, XSetErrorHandler(noteHostErrors)};
-  // Our own selection: the host's, and any other program's, stay as they are.
+  // Our own selection on our own connection: the host's, and any other program's, stay as they
+  // are.
   XSelectInput(display, id, StructureNotifyMask | ExposureMask);
   XFlush(display);
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   SDL_AddEventWatch(watchHostEvents, nullptr);
-  return std::unique_ptr<HostWindow>(new HostWindow(window));
-}
-
-HostWindow::~HostWindow() {
-  SDL_DelEventWatch(watchHostEvents, nullptr);
-  SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
-  SDL_DestroyWindow(window_);
-  // Failures of SDL's last requests about a window that is gone are still ours to ignore.
-  XSync(followed->display, False);
-  XSetErrorHandler(followed->previousHandler);
-  followed.reset();
+  return window;
 }
 
 bool HostWindow::gone() const { return followed->gone; }

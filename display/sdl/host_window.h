@@ -6,33 +6,36 @@
 // the window, so that drawing into it stops and the program can end. Everything else about the
 // window stays its owner's: no keyboard or mouse events are asked for, and the window itself is
 // never changed or destroyed here.
+//
+// Requests about a window that its owner has just destroyed fail, and SDL sees some of those
+// failures only as it closes its connections to the X server. So the `HostWindow` lives longer
+// than SDL's video: made before it starts, it is the X error handler that SDL finds, passes
+// errors on to and puts back at the end.
+//
+//   HostWindow host(id);                   // before SDL_InitSubSystem(SDL_INIT_VIDEO)
+//   SDL_Window* window = host.adopt();     // draw into it
+//   SDL_DestroyWindow(window);             // SDL forgets the window, which lives on
+//   SDL_QuitSubSystem(SDL_INIT_VIDEO);     // then the HostWindow may go
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
-#include <memory>
 
 namespace velmora {
 
 class HostWindow {
  public:
-  // Adopts the X window `id` on SDL's X11 video driver; nothing when there is no such window.
-  // Only one host window at a time.
-  static std::unique_ptr<HostWindow> adopt(std::uint32_t id);
-  // Lets SDL forget the window, which stays as its owner left it.
+  // Starts taking X errors about the window `id` for its loss. One host window at a time.
+  explicit HostWindow(std::uint32_t id);
   ~HostWindow();
   HostWindow(const HostWindow&) = delete;
   HostWindow& operator=(const HostWindow&) = delete;
 
-  SDL_Window* window() const { return window_; }
+  // SDL's window for it, on SDL's X11 video driver; null when there is no such window.
+  SDL_Window* adopt();
   // True once the host destroyed the window.
   bool gone() const;
-
- private:
-  explicit HostWindow(SDL_Window* window) : window_(window) {}
-
-  SDL_Window* window_;
 };
 
 }  // namespace velmora

@@ -66,13 +66,10 @@ bool SdlScreen::enterMode() {
 
 void SdlScreen::leaveMode() {
   presenter_.reset();
-  if (host_ != nullptr) {
-    host_.reset();
-  } else if (window_ != nullptr) {
-    SDL_DestroyWindow(window_);
-  }
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
   window_ = nullptr;
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  host_.reset();  // only after SDL's video: see host_window.h
 }
 
 bool SdlScreen::startVideo() {
@@ -83,6 +80,7 @@ bool SdlScreen::startVideo() {
     // screensaver that runs us must not be told to hold itself back.
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    host_ = std::make_unique<HostWindow>(*options_.hostWindow);  // before SDL: see host_window.h
   }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   if (visibleDriver()) return true;
@@ -111,9 +109,8 @@ bool SdlScreen::openWindow() {
 
 bool SdlScreen::openHostWindow() {
   for (const Uint32 type : kHostInput) SDL_EventState(type, SDL_IGNORE);
-  host_ = HostWindow::adopt(*options_.hostWindow);
-  if (host_ == nullptr) return false;
-  window_ = host_->window();
+  window_ = host_->adopt();
+  if (window_ == nullptr) return false;
   presenter_ = choosePresenter();
   if (presenter_ == nullptr) return false;
   SDL_StopTextInput();
