@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "display/pace.h"
 #include "tools/command_tail.h"
 
 namespace velmora {
@@ -25,7 +26,7 @@ struct ScriptedKey {
 };
 
 // The pace at which a GIF shows the animation unless told otherwise: that of the real screen.
-inline constexpr std::uint32_t kDefaultGifFps = 60;
+inline constexpr std::uint32_t kDefaultGifFps = kDefaultFramesPerSecond;
 inline constexpr std::uint32_t kMostGifFps = 1000;
 
 struct RenderOptions {

@@ -14,6 +14,8 @@
 #include <optional>
 #include <ostream>
 
+#include "display/pace.h"
+
 namespace velmora {
 
 struct ScreenOptions {
@@ -22,11 +24,8 @@ struct ScreenOptions {
   // The window's first size in multiples of 320 x 240; 0 means as large a multiple as fits the
   // desktop, up to 3.
   int scale = 0;
-  // The pace: 70 frames a second, the refresh rate of the 320 x 200 mode on the VGA. The figure
-  // then crosses the screen in under five seconds and swells and shrinks once every two, which the
-  // eye can follow, while the trail still fills the screen within a minute. Twice that looked
-  // hurried; the machine itself would draw some hundred thousand frames a second.
-  int framesPerSecond = 70;
+  // Frames a second; 0 draws as fast as the machine can.
+  int framesPerSecond = kDefaultFramesPerSecond;
   // The window of another program to draw into instead of opening one (screensaver mode).
   std::optional<std::uint32_t> hostWindow;
 };
