@@ -41,12 +41,6 @@ bool visibleDriver() {
   return asked != nullptr && named(asked, driver);
 }
 
-// The events of the host's window that belong to the host: its keyboard and its mouse.
-constexpr Uint32 kHostInput[] = {
-    SDL_KEYDOWN,     SDL_KEYUP,           SDL_TEXTEDITING,   SDL_TEXTINPUT,
-    SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL,
-};
-
 }  // namespace
 
 SdlScreen::SdlScreen(const Screen& screen, const ScreenOptions& options)
@@ -108,12 +102,10 @@ bool SdlScreen::openWindow() {
 }
 
 bool SdlScreen::openHostWindow() {
-  for (const Uint32 type : kHostInput) SDL_EventState(type, SDL_IGNORE);
   window_ = host_->adopt();
   if (window_ == nullptr) return false;
   presenter_ = choosePresenter();
   if (presenter_ == nullptr) return false;
-  SDL_StopTextInput();
   limiter_ = RefreshLimiter(refreshRate());
   damaged_ = true;
   return true;

@@ -16,8 +16,9 @@
 // Screensaver mode (ScreenOptions::hostWindow): the picture goes into another program's X window
 // instead of one of our own, letter-boxed to that window's size whatever it becomes. The host owns
 // the window, the keyboard and the mouse: we take no focus, grab nothing, leave its cursor alone,
-// ignore its input events and never destroy it; and we draw through the window surface (or the
-// renderer that SDL_RENDER_DRIVER names), which works on whatever visual the host chose.
+// ask for none of its input events and never destroy it; and we draw through the window surface
+// (or the renderer that SDL_RENDER_DRIVER names), which works on whatever visual the host chose.
+// An id that names no window fails entering the mode; a window that its host destroys is `lost`.
 #pragma once
 
 #include <SDL.h>
