@@ -9,6 +9,7 @@ outside the window shows. Then answers one line on standard output for each comm
 standard input:
 
     focus          the window that has the keyboard focus, in decimal
+    take_focus     gives the keyboard focus to the window; "focused"
     grab           "grabbed" when this program can take the keyboard and the pointer (and lets
                    them go again), else "refused KEYBOARD POINTER" with Xlib's grab statuses
     alive          "viewable" while the window is there and shown
@@ -23,6 +24,7 @@ import sys
 
 GRAB_MODE_ASYNC = 1
 CURRENT_TIME = 0
+REVERT_TO_PARENT = 2
 IS_VIEWABLE = 2
 POINTER_EVENTS = (1 << 2) | (1 << 3)  # ButtonPressMask | ButtonReleaseMask
 CW_BACK_PIXEL = 1 << 1
@@ -73,6 +75,7 @@ def xlib():
         "XDestroyWindow": (ctypes.c_int, [display, window]),
         "XGetInputFocus": (ctypes.c_int, [display, ctypes.POINTER(window),
                                           ctypes.POINTER(ctypes.c_int)]),
+        "XSetInputFocus": (ctypes.c_int, [display, window, ctypes.c_int, ctypes.c_ulong]),
         "XGrabKeyboard": (ctypes.c_int, [display, window, ctypes.c_int, ctypes.c_int,
                                          ctypes.c_int, ctypes.c_ulong]),
         "XGrabPointer": (ctypes.c_int, [display, window, ctypes.c_int, ctypes.c_uint,
@@ -112,6 +115,11 @@ class Host:
         window, revert = ctypes.c_ulong(), ctypes.c_int()
         self.x.XGetInputFocus(self.display, ctypes.byref(window), ctypes.byref(revert))
         return str(window.value)
+
+    def take_focus(self):
+        self.x.XSetInputFocus(self.display, self.window, REVERT_TO_PARENT, CURRENT_TIME)
+        self.x.XSync(self.display, 0)
+        return "focused"
 
     def grab(self):
         keyboard = self.x.XGrabKeyboard(self.display, self.window, 0, GRAB_MODE_ASYNC,

@@ -177,13 +177,17 @@ def test_sigterm_ends_the_animation(session, velmora, render, shots):
                   "the animation does not move")
             expect_letter_boxed(second, WIDE_FRAME, WIDE, before)
             check(host.ask("focus") == focus, "velmora took the keyboard focus")
+            host.ask("take_focus")
+            session.xdotool("key", "space")
+            time.sleep(0.3)
+            check(saver.process.poll() is None, "Space typed at the host's window ended velmora")
             grab = host.ask("grab")
             check(grab == "grabbed", f"the host could not grab the keyboard and pointer: {grab}")
             saver.process.send_signal(signal.SIGTERM)
             took = saver.expect_end("SIGTERM")
             check(host.ask("alive") == "viewable", "the host window did not survive")
-            return (f"it moves in its frame, leaves focus and grabs to the host; SIGTERM ended it "
-                    f"in {took:.2f} s and the host window lives on")
+            return (f"it moves in its frame, leaves focus, keys and grabs to the host; SIGTERM "
+                    f"ended it in {took:.2f} s and the host window lives on")
         finally:
             saver.kill()
 
