@@ -122,6 +122,14 @@ def await_picture(session, frame, expected, timeout=10):
         time.sleep(0.1)
 
 
+def await_drawing(session, what):
+    """Waits until something shows in the wide host's frame."""
+    deadline = time.monotonic() + 10
+    while not any(region(session.screenshot(), *WIDE_FRAME)):
+        check(time.monotonic() < deadline, f"{what}: nothing appeared in the host window")
+        time.sleep(0.1)
+
+
 def save(shot, shots, name):
     if shots:
         run(["convert", "-size", f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}", "-depth", "8", "rgb:-",
@@ -165,10 +173,7 @@ def test_sigterm_ends_the_animation(session, velmora, render, shots):
         before = session.screenshot()
         saver = Saver(session, velmora, host.id)
         try:
-            deadline = time.monotonic() + 10
-            while not any(region(session.screenshot(), *WIDE_FRAME)):
-                check(time.monotonic() < deadline, "nothing appeared in the host window")
-                time.sleep(0.1)
+            await_drawing(session, "running")
             first = session.screenshot()
             time.sleep(0.3)
             second = session.screenshot()
@@ -200,12 +205,10 @@ def test_host_destroys_its_window(session, velmora, render, shots):
             with Host(session, WIDE) as host:
                 saver = Saver(session, velmora, host.id, arguments)
                 try:
-                    deadline = time.monotonic() + 10
-                    while not any(region(session.screenshot(), *WIDE_FRAME)):
-                        check(time.monotonic() < deadline, f"{how}: nothing appeared")
-                        time.sleep(0.1)
+                    await_drawing(session, how)
                     host.ask("destroy")
-                    results.append(f"{how} in {saver.expect_end(how + ', the window destroyed'):.2f} s")
+                    took = saver.expect_end(f"{how}, the window destroyed,")
+                    results.append(f"{how} in {took:.2f} s")
                 finally:
                     saver.kill()
     return "velmora ended by itself, " + ", ".join(results)
