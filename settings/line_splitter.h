@@ -11,6 +11,10 @@
 // - Zero bytes are dropped, as if they were not there.
 // - The file ends at its physical end, or at its first Ctrl-Z (26), after which nothing is read.
 //
+// `next(line, storage)` gives the same lines as a view: into the splitter's own buffer when the
+// line lies wholly inside it and holds no line feed, zero byte or Ctrl-Z (the common case, found
+// a block of bytes at a time), else into `storage`. The view is valid until the next call.
+//
 // Failures: a line longer than 32767 characters is "Illegal function call" as soon as its 32768th
 // character arrives; "Out of string space" when memory runs out (both at Site::kSettingsLine).
 #pragma once
@@ -20,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace velmora {
 
@@ -41,6 +46,8 @@ class LineSplitter {
 
   // Reads the next line into `line`; false, with `line` untouched, when the file is at its end.
   bool next(std::string& line);
+  // The same, without copying the line when it can be avoided.
+  bool next(std::string_view& line, std::string& storage);
 
   const LineFacts& facts() const { return facts_; }
   // The offset of the next byte to read; at the end, of the Ctrl-Z that ended the file, or its
@@ -50,6 +57,9 @@ class LineSplitter {
  private:
   bool atEnd();
   void readLine(std::string& line);
+  // Takes the line that starts at the current position when it ends in the buffer with a
+  // carriage return not followed by a zero byte and holds none of the other special bytes.
+  bool takePlainLine(std::string_view& line);
   // The next byte, refilling the buffer; -1 at the physical end.
   int peek();
   void skipZeroBytes();

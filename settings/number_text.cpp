@@ -1,8 +1,10 @@
 #include "settings/number_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "common/failure.h"
@@ -175,9 +177,57 @@ NumberText readPrefixed(Cursor& cursor) {
   return {static_cast<float>(value), cursor.end()};
 }
 
+// Whether a character can start a number, or is a blank that may stand before one.
+bool mayStartNumber(char c) {
+  return isDigit(c) || isBlank(c) ||
+         std::string_view("+-.&%#!EeDd").find(c) != std::string_view::npos;
+}
+
+// Whether a character directly after digits may continue the number, or be a blank inside it.
+bool mayContinueNumber(char c) {
+  return isDigit(c) || isBlank(c) ||
+         std::string_view(".EeDd%&#!").find(c) != std::string_view::npos;
+}
+
+constexpr std::size_t kExactDigits = 15;
+constexpr std::array<double, kExactDigits + 1> kPowersOfTen = {
+    1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The common values read without the general rules: a text that is no number at all (its first
+// character can start none), and a plain decimal -- an optional sign, at most 15 digits with at
+// most one ".", then the end or a character that cannot continue it. Such a decimal is m / 10^k
+// with m < 10^15 and k <= 15, both exact doubles, so the one division rounds it correctly, to
+// the very double that the general rules give.
+std::optional<NumberText> readCommonNumber(std::string_view text) {
+  if (text.empty() || !mayStartNumber(text[0])) return NumberText{0.0f, 0};
+  std::size_t i = text[0] == '+' || text[0] == '-' ? 1 : 0;
+  std::uint64_t digits = 0;
+  std::size_t count = 0;
+  std::size_t fraction = 0;
+  bool point = false;
+  for (; i < text.size() && count <= kExactDigits; ++i) {
+    const char c = text[i];
+    if (isDigit(c)) {
+      digits = digits * 10 + static_cast<unsigned>(c - '0');
+      ++count;
+      fraction += point ? 1 : 0;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (count == 0 || count > kExactDigits || (i < text.size() && mayContinueNumber(text[i]))) {
+    return std::nullopt;
+  }
+  const double magnitude = static_cast<double>(digits) / kPowersOfTen[fraction];
+  return NumberText{store(text[0] == '-' ? -magnitude : magnitude, Site::kSettingsNumber), i};
+}
+
 }  // namespace
 
 NumberText readNumberText(std::string_view text) {
+  if (const auto common = readCommonNumber(text)) return *common;
   std::size_t start = 0;
   while (start < text.size() && isLeadingBlank(text[start])) ++start;
   Cursor cursor(text.substr(0, start + std::min(kExamined, text.size() - start)), start);

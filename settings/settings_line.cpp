@@ -1,6 +1,7 @@
 #include "settings/settings_line.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 
 #include "common/failure.h"
@@ -79,7 +80,124 @@ LineEffect apply(Settings& settings, std::string_view line) {
   return effect;
 }
 
+// Every key that names a field, with the fields it names in table order, looked up by the key's
+// characters upper-cased as they stand in the line.
+class KeyIndex {
+ public:
+  static constexpr std::size_t kLongestKey = 15;
+
+  struct Fields {
+    std::array<float Settings::*, kNumberKeys.size()> numbers{};
+    std::size_t numberCount = 0;
+    std::array<float Settings::*, kFlagKeys.size()> flags{};
+    std::size_t flagCount = 0;
+  };
+
+  KeyIndex() {
+    for (const SettingKey& row : kNumberKeys) addAll(row, &Fields::numbers, &Fields::numberCount);
+    for (const SettingKey& row : kFlagKeys) addAll(row, &Fields::flags, &Fields::flagCount);
+  }
+
+  // The fields `key` names; nothing when it names none.
+  const Fields* find(std::string_view key) const {
+    if (key.size() > kLongestKey) return nullptr;
+    const Packed packed = pack(key);
+    for (std::size_t slot = packed.hash(); entries_[slot].used; slot = (slot + 1) % kSlots) {
+      if (entries_[slot].key == packed) return &entries_[slot].fields;
+    }
+    return nullptr;
+  }
+
+ private:
+  static constexpr std::size_t kSlots = 128;
+
+  // Up to 15 characters upper-cased, zero-padded, and the length.
+  struct Packed {
+    std::array<std::uint64_t, 2> words{};
+    bool operator==(const Packed&) const = default;
+    std::size_t hash() const {
+      return ((words[0] ^ (words[1] * 0x9E3779B97F4A7C15u)) * 0xFF51AFD7ED558CCDu) >> 57;
+    }
+  };
+  struct Entry {
+    bool used = false;
+    Packed key;
+    Fields fields;
+  };
+
+  static Packed pack(std::string_view key) {
+    Packed packed;
+    for (std::size_t i = 0; i < key.size(); ++i) {
+      const auto c = static_cast<unsigned char>(key[i]);
+      const std::uint64_t upper = c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+      packed.words[i / 8] |= upper << (8 * (i % 8));
+    }
+    packed.words[1] |= static_cast<std::uint64_t>(key.size()) << 56;
+    return packed;
+  }
+
+  template <std::size_t N>
+  void addAll(const SettingKey& row, std::array<float Settings::*, N> Fields::*members,
+              std::size_t Fields::*count) {
+    for (std::string_view name : row.names) {
+      if (name.empty()) continue;
+      Fields& fields = slotFor(pack(name)).fields;
+      (fields.*members)[(fields.*count)++] = row.member;
+    }
+  }
+
+  Entry& slotFor(const Packed& key) {
+    std::size_t slot = key.hash();
+    while (entries_[slot].used && !(entries_[slot].key == key)) slot = (slot + 1) % kSlots;
+    entries_[slot].used = true;
+    entries_[slot].key = key;
+    return entries_[slot];
+  }
+
+  std::array<Entry, kSlots> entries_{};
+};
+
+const KeyIndex kKeyIndex;
+
+bool sameIgnoringCase(std::string_view text, std::string_view upperWord) {
+  if (text.size() != upperWord.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != upperWord[i]) return false;
+  }
+  return true;
+}
+
+std::optional<float> truthWordIgnoringCase(std::string_view value) {
+  if (sameIgnoringCase(value, "YES") || sameIgnoringCase(value, "TRUE")) return TRUE;
+  if (sameIgnoringCase(value, "NO") || sameIgnoringCase(value, "FALSE")) return FALSE;
+  return std::nullopt;
+}
+
+// The number of the value; the number's text does not depend on the case of its letters.
+float numberOf(std::string_view value) {
+  try {
+    return readNumberText(value).value;
+  } catch (const std::bad_alloc&) {
+    throw Failure(ErrorCode::kOutOfStringSpace, Site::kSettingsLine);
+  }
+}
+
 }  // namespace
+
+void assignSettingsLine(Settings& settings, std::string_view line) {
+  const auto equals = line.find('=');
+  if (equals == std::string_view::npos || equals == 0) return;
+  const std::string_view value = line.substr(equals + 1);
+  const float number = numberOf(value);
+  const KeyIndex::Fields* fields = kKeyIndex.find(line.substr(0, equals));
+  if (!fields) return;
+  for (std::size_t i = 0; i < fields->numberCount; ++i) settings.*fields->numbers[i] = number;
+  if (fields->flagCount == 0) return;
+  if (const auto word = truthWordIgnoringCase(value)) {
+    for (std::size_t i = 0; i < fields->flagCount; ++i) settings.*fields->flags[i] = *word;
+  }
+}
 
 LineEffect applySettingsLine(Settings& settings, std::string_view line) {
   try {

@@ -50,4 +50,8 @@ struct LineEffect {
 
 LineEffect applySettingsLine(Settings& settings, std::string_view line);
 
+// Does to the record exactly what `applySettingsLine` does, with the same failures, but keeps no
+// record of it and allocates nothing: the reader's path for every line of the file.
+void assignSettingsLine(Settings& settings, std::string_view line);
+
 }  // namespace velmora

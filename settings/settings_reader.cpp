@@ -15,8 +15,9 @@ void readSettings(Settings& settings, std::string_view commandTail) {
     return;
   }
   LineSplitter lines([&file](char* buffer, std::size_t size) { return file->read(buffer, size); });
-  std::string line;
-  while (lines.next(line)) applySettingsLine(settings, line);
+  std::string storage;
+  std::string_view line;
+  while (lines.next(line, storage)) assignSettingsLine(settings, line);
 }
 
 }  // namespace velmora
