@@ -177,17 +177,21 @@ NumberText readPrefixed(Cursor& cursor) {
   return {static_cast<float>(value), cursor.end()};
 }
 
-// Whether a character can start a number, or is a blank that may stand before one.
-bool mayStartNumber(char c) {
-  return isDigit(c) || isBlank(c) ||
-         std::string_view("+-.&%#!EeDd").find(c) != std::string_view::npos;
+// A table of the characters in `set`, for a quick test of any byte.
+using CharacterSet = std::array<bool, 256>;
+constexpr CharacterSet characterSet(std::string_view set) {
+  CharacterSet in{};
+  for (char c : set) in[static_cast<unsigned char>(c)] = true;
+  return in;
+}
+constexpr bool contains(const CharacterSet& set, char c) {
+  return set[static_cast<unsigned char>(c)];
 }
 
-// Whether a character directly after digits may continue the number, or be a blank inside it.
-bool mayContinueNumber(char c) {
-  return isDigit(c) || isBlank(c) ||
-         std::string_view(".EeDd%&#!").find(c) != std::string_view::npos;
-}
+// The characters that can start a number, and the blanks that may stand before one.
+constexpr CharacterSet kMayStartNumber = characterSet("0123456789 \t\n\r+-.&%#!EeDd");
+// The characters that, directly after digits, may continue the number or be blanks inside it.
+constexpr CharacterSet kMayContinueNumber = characterSet("0123456789 \t\n\r.EeDd%&#!");
 
 constexpr std::size_t kExactDigits = 15;
 constexpr std::array<double, kExactDigits + 1> kPowersOfTen = {
@@ -199,7 +203,7 @@ constexpr std::array<double, kExactDigits + 1> kPowersOfTen = {
 // with m < 10^15 and k <= 15, both exact doubles, so the one division rounds it correctly, to
 // the very double that the general rules give.
 std::optional<NumberText> readCommonNumber(std::string_view text) {
-  if (text.empty() || !mayStartNumber(text[0])) return NumberText{0.0f, 0};
+  if (text.empty() || !contains(kMayStartNumber, text[0])) return NumberText{0.0f, 0};
   std::size_t i = text[0] == '+' || text[0] == '-' ? 1 : 0;
   std::uint64_t digits = 0;
   std::size_t count = 0;
@@ -217,21 +221,29 @@ std::optional<NumberText> readCommonNumber(std::string_view text) {
       break;
     }
   }
-  if (count == 0 || count > kExactDigits || (i < text.size() && mayContinueNumber(text[i]))) {
+  if (count == 0 || count > kExactDigits ||
+      (i < text.size() && contains(kMayContinueNumber, text[i]))) {
     return std::nullopt;
   }
-  const double magnitude = static_cast<double>(digits) / kPowersOfTen[fraction];
-  return NumberText{store(text[0] == '-' ? -magnitude : magnitude, Site::kSettingsNumber), i};
+  // Far below the single-precision limit: no Overflow, and rounding to float is all `store` does.
+  double magnitude = static_cast<double>(digits);
+  if (fraction > 0) magnitude /= kPowersOfTen[fraction];
+  return NumberText{static_cast<float>(text[0] == '-' ? -magnitude : magnitude), i};
+}
+
+// The general rules, kept out of line so that the common numbers need no large stack frame.
+[[gnu::noinline]] NumberText readAnyNumber(std::string_view text) {
+  std::size_t start = 0;
+  while (start < text.size() && isLeadingBlank(text[start])) ++start;
+  Cursor cursor(text.substr(0, start + std::min(kExamined, text.size() - start)), start);
+  return start < text.size() && text[start] == '&' ? readPrefixed(cursor) : readDecimal(cursor);
 }
 
 }  // namespace
 
 NumberText readNumberText(std::string_view text) {
   if (const auto common = readCommonNumber(text)) return *common;
-  std::size_t start = 0;
-  while (start < text.size() && isLeadingBlank(text[start])) ++start;
-  Cursor cursor(text.substr(0, start + std::min(kExamined, text.size() - start)), start);
-  return start < text.size() && text[start] == '&' ? readPrefixed(cursor) : readDecimal(cursor);
+  return readAnyNumber(text);
 }
 
 }  // namespace velmora

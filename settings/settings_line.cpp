@@ -183,10 +183,19 @@ float numberOf(std::string_view value) {
   }
 }
 
+// Where the first "=" stands: keys are short, so the first characters are looked at one by one.
+std::size_t findEquals(std::string_view line) {
+  const std::size_t first = std::min(line.size(), KeyIndex::kLongestKey + 1);
+  for (std::size_t i = 0; i < first; ++i) {
+    if (line[i] == '=') return i;
+  }
+  return line.find('=', first);
+}
+
 }  // namespace
 
 void assignSettingsLine(Settings& settings, std::string_view line) {
-  const auto equals = line.find('=');
+  const auto equals = findEquals(line);
   if (equals == std::string_view::npos || equals == 0) return;
   const std::string_view value = line.substr(equals + 1);
   const float number = numberOf(value);

@@ -3,6 +3,10 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
 #include <string>
 
 #include "common/failure.h"
@@ -234,6 +238,37 @@ TEST(NumberText, EndsAfterTheNumbersLastCharacter) {
       {"12abc", 2}, {"  5 %x", 5}, {"YES", 0}, {"1 000 ", 5}, {"&HFFFF&Z", 7}, {"  ", 2}, {"-", 1},
   };
   for (const auto& [text, end] : cases) EXPECT_EQ(readNumberText(text).end, end) << text;
+}
+
+// A plain decimal is the double nearest to it, rounded to single precision: as strtod gives it.
+void expectAsStrtod(const std::string& text) {
+  const float expected = static_cast<float>(std::strtod(text.c_str(), nullptr));
+  const float value = readNumberText(text).value;
+  EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0)
+      << '"' << text << "\" gave " << value << ", not " << expected;
+}
+
+TEST(NumberText, PlainDecimalsRoundLikeStrtod) {
+  // Halfway between two singles, written with one to three fraction digits: ties go to even,
+  // and only a correctly rounded double on the way gives that.
+  for (int scale = 0; scale < 3; ++scale) {
+    const double step = std::ldexp(1.0, -1 - scale);  // half a single's step from 2^(23-scale)
+    const double start = std::ldexp(1.0, 23 - scale);
+    for (int i = 0; i < 2000; ++i) {
+      char text[64];
+      std::snprintf(text, sizeof text, "%.*f", scale + 1, start + (2 * i + 1) * step);
+      expectAsStrtod(text);
+      expectAsStrtod(std::string(text) + "00");
+      expectAsStrtod(std::string("-").append(text));
+    }
+  }
+  // Random digits, up to fifteen of them, with the point anywhere.
+  std::mt19937_64 random(7);
+  for (int i = 0; i < 20000; ++i) {
+    const std::string digits = std::to_string(random() % 1'000'000'000'000'000u);
+    const std::size_t point = random() % (digits.size() + 1);
+    expectAsStrtod(digits.substr(0, point) + '.' + digits.substr(point));
+  }
 }
 
 }  // namespace
