@@ -17,24 +17,30 @@ constexpr int kLineFeed = 10;
 constexpr int kCarriageReturn = 13;
 constexpr int kCtrlZ = 26;
 
-bool isSpecial(char b) { return b == kCarriageReturn || b == kLineFeed || b == 0 || b == kCtrlZ; }
-
-// The first carriage return, line feed, zero byte or Ctrl-Z in [begin, end); `end` when none.
-const char* findSpecial(const char* begin, const char* end) {
+// Bit i set when bytes[i] is a carriage return, line feed, zero byte or Ctrl-Z, for 64 bytes.
+std::uint64_t specialBits(const char* bytes) {
+  std::uint64_t bits = 0;
 #if defined(__SSE2__)
   const __m128i cr = _mm_set1_epi8(kCarriageReturn);
   const __m128i lf = _mm_set1_epi8(kLineFeed);
   const __m128i zero = _mm_setzero_si128();
   const __m128i ctrlZ = _mm_set1_epi8(kCtrlZ);
-  for (; end - begin >= 16; begin += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
+  for (int part = 0; part < 4; ++part) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
     const __m128i hits =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)),
-                     _mm_or_si128(_mm_cmpeq_epi8(bytes, zero), _mm_cmpeq_epi8(bytes, ctrlZ)));
-    if (const int mask = _mm_movemask_epi8(hits)) return begin + __builtin_ctz(mask);
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, cr), _mm_cmpeq_epi8(b, lf)),
+                     _mm_or_si128(_mm_cmpeq_epi8(b, zero), _mm_cmpeq_epi8(b, ctrlZ)));
+    bits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits)))
+            << (16 * part);
+  }
+#else
+  for (int i = 0; i < 64; ++i) {
+    const char b = bytes[i];
+    const bool special = b == kCarriageReturn || b == kLineFeed || b == 0 || b == kCtrlZ;
+    bits |= static_cast<std::uint64_t>(special) << i;
   }
 #endif
-  return std::find_if(begin, end, isSpecial);
+  return bits;
 }
 
 }  // namespace
@@ -51,27 +57,18 @@ bool LineSplitter::next(std::string& line) {
   return true;
 }
 
-bool LineSplitter::next(std::string_view& line, std::string& storage) {
-  if (atEnd()) return false;
-  if (takePlainLine(line)) return true;
-  next(storage);
+bool LineSplitter::nextCopied(std::string_view& line, std::string& storage) {
+  if (!next(storage)) return false;
   line = storage;
   return true;
 }
 
-bool LineSplitter::takePlainLine(std::string_view& line) {
-  const char* begin = buffer_.data() + position_;
-  const char* end = buffer_.data() + filled_;
-  const char* special = findSpecial(begin, end);
-  if (end - special < 2 || *special != kCarriageReturn || special[1] == 0) return false;
-  const auto length = static_cast<std::size_t>(special - begin);
-  if (length > kLongestLine) return false;
-  const std::size_t taken = length + (special[1] == kLineFeed ? 2 : 1);
-  position_ += taken;
-  offset_ += taken;
-  facts_ = {.number = facts_.number + 1};
-  line = {begin, length};
-  return true;
+void LineSplitter::markWindow(std::size_t start) {
+  windowStart_ = start;
+  window_ = specialBits(buffer_.data() + start);
+  if (const std::size_t filled = filled_ - start; filled < kWindow) {
+    window_ &= (std::uint64_t{1} << filled) - 1;
+  }
 }
 
 bool LineSplitter::atEnd() {
@@ -81,7 +78,8 @@ bool LineSplitter::atEnd() {
 
 int LineSplitter::peek() {
   if (position_ == filled_) {
-    filled_ = source_(buffer_.data(), buffer_.size());
+    filled_ = source_(buffer_.data(), kBlock);
+    windowStart_ = kNoWindow;
     position_ = 0;
     if (filled_ == 0) return kEnd;
   }

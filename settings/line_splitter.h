@@ -47,7 +47,9 @@ class LineSplitter {
   // Reads the next line into `line`; false, with `line` untouched, when the file is at its end.
   bool next(std::string& line);
   // The same, without copying the line when it can be avoided.
-  bool next(std::string_view& line, std::string& storage);
+  bool next(std::string_view& line, std::string& storage) {
+    return takePlainLine(line) || nextCopied(line, storage);
+  }
 
   const LineFacts& facts() const { return facts_; }
   // The offset of the next byte to read; at the end, of the Ctrl-Z that ended the file, or its
@@ -57,15 +59,51 @@ class LineSplitter {
  private:
   bool atEnd();
   void readLine(std::string& line);
+  static constexpr std::size_t kBlock = 64 * 1024;
+  static constexpr std::size_t kNoWindow = ~std::size_t{0} - 2 * 64 * 1024;
+  static constexpr std::size_t kWindow = 64;  // bytes whose special bytes `window_` marks
+
   // Takes the line that starts at the current position when it ends in the buffer with a
   // carriage return not followed by a zero byte and holds none of the other special bytes.
-  bool takePlainLine(std::string_view& line);
+  bool takePlainLine(std::string_view& line) {
+    const std::size_t special = findSpecial();
+    if (special + 1 >= filled_ || buffer_[special] != '\r' || buffer_[special + 1] == 0) {
+      return false;
+    }
+    const std::size_t length = special - position_;
+    if (length > kLongestLine) return false;
+    const std::size_t taken = length + (buffer_[special + 1] == '\n' ? 2 : 1);
+    line = {buffer_.data() + position_, length};
+    position_ += taken;
+    offset_ += taken;
+    facts_ = {.number = facts_.number + 1};
+    return true;
+  }
+  // The position of the first special byte from the current one on; `filled_` when there is
+  // none in the buffer, or none within about the longest line's length.
+  std::size_t findSpecial() {
+    for (std::size_t from = position_;;) {
+      if (from - windowStart_ >= kWindow) {
+        if (from >= filled_ || from - position_ > kLongestLine) return filled_;
+        markWindow(from);
+      }
+      if (const std::uint64_t bits = window_ >> (from - windowStart_)) {
+        return from + static_cast<std::size_t>(__builtin_ctzll(bits));
+      }
+      from = windowStart_ + kWindow;
+    }
+  }
+  // Marks the special bytes of the window of bytes from `start` on, as far as the buffer is filled.
+  void markWindow(std::size_t start);
+  bool nextCopied(std::string_view& line, std::string& storage);
   // The next byte, refilling the buffer; -1 at the physical end.
   int peek();
   void skipZeroBytes();
 
   Source source_;
-  std::array<char, 64 * 1024> buffer_{};
+  std::array<char, kBlock + kWindow> buffer_{};  // a window may look past the block's end
+  std::size_t windowStart_ = kNoWindow;
+  std::uint64_t window_ = 0;  // bit i: buffer_[windowStart_ + i] is a special byte
   std::size_t position_ = 0;
   std::size_t filled_ = 0;
   std::uint64_t offset_ = 0;  // of buffer_[position_] in the file
