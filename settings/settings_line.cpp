@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 #include "common/failure.h"
@@ -80,6 +81,25 @@ LineEffect apply(Settings& settings, std::string_view line) {
   return effect;
 }
 
+template <typename Word>
+Word load(const char* bytes) {
+  Word word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+// The eight characters of a word with a...z upper-cased. Every byte of 0...127 has 0x80 set by
+// adding 0x80 - 'a' when it is 'a' or above, and by adding 0x80 - 'z' - 1 when it is above 'z';
+// neither sum carries into the next byte.
+std::uint64_t upperCased(std::uint64_t word) {
+  constexpr std::uint64_t kEach = 0x0101'0101'0101'0101u;
+  const std::uint64_t low = word & (0x7F * kEach);
+  const std::uint64_t fromA = low + (0x80 - 'a') * kEach;
+  const std::uint64_t pastZ = low + (0x80 - 'z' - 1) * kEach;
+  const std::uint64_t lower = (fromA ^ pastZ) & ~word & (0x80 * kEach);
+  return word ^ (lower >> 2);
+}
+
 // Every key that names a field, with the fields it names in table order, looked up by the key's
 // characters upper-cased as they stand in the line.
 class KeyIndex {
@@ -125,14 +145,25 @@ class KeyIndex {
     Fields fields;
   };
 
+  // Keys of up to 15 characters, read with a few overlapping loads and upper-cased eight
+  // characters at a time; longer keys name nothing and are never packed.
   static Packed pack(std::string_view key) {
+    const char* p = key.data();
+    const std::size_t n = key.size();
     Packed packed;
-    for (std::size_t i = 0; i < key.size(); ++i) {
-      const auto c = static_cast<unsigned char>(key[i]);
-      const std::uint64_t upper = c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
-      packed.words[i / 8] |= upper << (8 * (i % 8));
+    if (n >= 8) {
+      packed.words = {load<std::uint64_t>(p),
+                      n > 8 ? load<std::uint64_t>(p + n - 8) >> (8 * (16 - n)) : 0};
+    } else if (n >= 4) {
+      packed.words[0] = load<std::uint32_t>(p) | std::uint64_t{load<std::uint32_t>(p + n - 4)}
+                                                     << (8 * (n - 4));
+    } else {
+      for (std::size_t i = 0; i < n; ++i) {
+        packed.words[0] |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+      }
     }
-    packed.words[1] |= static_cast<std::uint64_t>(key.size()) << 56;
+    packed.words[0] = upperCased(packed.words[0]);
+    packed.words[1] = upperCased(packed.words[1]) | std::uint64_t{n} << 56;
     return packed;
   }
 
