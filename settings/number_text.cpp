@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
-#include <optional>
 #include <string>
 
 #include "common/failure.h"
@@ -202,8 +201,11 @@ constexpr std::array<double, kExactDigits + 1> kPowersOfTen = {
 // most one ".", then the end or a character that cannot continue it. Such a decimal is m / 10^k
 // with m < 10^15 and k <= 15, both exact doubles, so the one division rounds it correctly, to
 // the very double that the general rules give.
-std::optional<NumberText> readCommonNumber(std::string_view text) {
-  if (text.empty() || !contains(kMayStartNumber, text[0])) return NumberText{0.0f, 0};
+bool readCommonNumber(std::string_view text, NumberText& number) {
+  if (text.empty() || !contains(kMayStartNumber, text[0])) {
+    number = {0.0f, 0};
+    return true;
+  }
   std::size_t i = text[0] == '+' || text[0] == '-' ? 1 : 0;
   std::uint64_t digits = 0;
   std::size_t count = 0;
@@ -223,12 +225,13 @@ std::optional<NumberText> readCommonNumber(std::string_view text) {
   }
   if (count == 0 || count > kExactDigits ||
       (i < text.size() && contains(kMayContinueNumber, text[i]))) {
-    return std::nullopt;
+    return false;
   }
   // Far below the single-precision limit: no Overflow, and rounding to float is all `store` does.
   double magnitude = static_cast<double>(digits);
   if (fraction > 0) magnitude /= kPowersOfTen[fraction];
-  return NumberText{static_cast<float>(text[0] == '-' ? -magnitude : magnitude), i};
+  number = {static_cast<float>(text[0] == '-' ? -magnitude : magnitude), i};
+  return true;
 }
 
 // The general rules, kept out of line so that the common numbers need no large stack frame.
@@ -242,8 +245,8 @@ std::optional<NumberText> readCommonNumber(std::string_view text) {
 }  // namespace
 
 NumberText readNumberText(std::string_view text) {
-  if (const auto common = readCommonNumber(text)) return *common;
-  return readAnyNumber(text);
+  NumberText number;
+  return readCommonNumber(text, number) ? number : readAnyNumber(text);
 }
 
 }  // namespace velmora
