@@ -28,7 +28,7 @@ constexpr std::size_t kAttributeCount = kScreenWidth * kScreenHeight;
 // The restrict-qualified pointers promise the compiler that a store into `pixels` never changes
 // the table or the attributes. Without that promise it must look every pixel up after the
 // previous pixel's store; with it, it looks four pixels up at once and stores them as one 16-byte
-// word, which takes this loop's time down to about two fifths.
+// word, which takes this loop's time to less than half.
 void lookUp(const std::uint8_t* __restrict attributes, const std::uint32_t* __restrict colours,
             std::uint32_t* __restrict pixels) {
   for (std::size_t i = 0; i < kAttributeCount; ++i) pixels[i] = colours[attributes[i]];
