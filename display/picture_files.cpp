@@ -1,71 +1,14 @@
 #include "display/picture_files.h"
 
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <stdexcept>
-#include <vector>
+
+#include "display/atomic_file.h"
 
 namespace velmora {
 namespace {
-
-// A file written under a temporary name and renamed to its own name by `commit`; removed if the
-// writer fails before that.
-class AtomicFile {
- public:
-  explicit AtomicFile(const std::string& path) : path_(path) {
-    std::string pattern = path + ".XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = mkstemp(name.data());
-    if (fd < 0) fail("cannot create");
-    temporary_ = name.data();
-    // A temporary file is private; the finished one gets the permissions any new file would.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    file_ = fdopen(fd, "wb");
-    if (file_ == nullptr) {
-      ::close(fd);
-      std::remove(temporary_.c_str());
-      fail("cannot create");
-    }
-  }
-  AtomicFile(const AtomicFile&) = delete;
-  AtomicFile& operator=(const AtomicFile&) = delete;
-  ~AtomicFile() {
-    if (file_ != nullptr) std::fclose(file_);
-    if (!committed_) std::remove(temporary_.c_str());
-  }
-
-  std::FILE* get() { return file_; }
-
-  void commit() {
-    const bool written = std::fflush(file_) == 0 && std::ferror(file_) == 0;
-    const bool closed = std::fclose(file_) == 0;
-    file_ = nullptr;
-    if (!written || !closed) fail("cannot write");
-    std::error_code error;
-    std::filesystem::rename(temporary_, path_, error);
-    if (error) fail("cannot write");
-    committed_ = true;
-  }
-
-  [[noreturn]] void fail(const char* what) const {
-    throw std::runtime_error(std::string(what) + " " + path_ + ": " + std::strerror(errno));
-  }
-
- private:
-  std::string path_;
-  std::string temporary_;
-  std::FILE* file_ = nullptr;
-  bool committed_ = false;
-};
 
 void writePng(std::FILE* file, const Screen& screen) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

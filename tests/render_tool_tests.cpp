@@ -1,14 +1,20 @@
 // velmora-render as its users call it: the command line, the files it writes and its exit codes.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <numeric>
 #include <string>
+#include <thread>
 
 #include "display/keystrokes.h"
+#include "gif_decoding.h"
 #include "tools/render_options.h"
 
 namespace velmora {
@@ -32,6 +38,23 @@ Result runRender(const std::string& arguments) {
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
 
+// A screen as --raw writes it.
+Screen readRawScreen(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  Screen screen;
+  if (bytes.size() != screen.pixels.size() + 3 * kPaletteSize) {
+    ADD_FAILURE() << path << " is not a raw screen";
+    return screen;
+  }
+  std::copy_n(bytes.begin(), screen.pixels.size(), screen.pixels.begin());
+  for (int i = 0; i < kPaletteSize; ++i) {
+    const auto* rgb = reinterpret_cast<const std::uint8_t*>(&bytes[screen.pixels.size() + 3 * i]);
+    screen.palette[i] = {rgb[0], rgb[1], rgb[2]};
+  }
+  return screen;
+}
+
 class RenderFiles : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -49,7 +72,8 @@ class RenderFiles : public ::testing::Test {
 
 TEST(RenderOptions, ParsesTheWholeCommandLine) {
   const auto options = parseRenderOptions({"--frames", "50", "--keys", "tab@3,a@4", "--keys", ",@5",
-                                           "--raw", "r", "--png", "p", "--", "--odd", "name"});
+                                           "--raw", "r", "--png", "p", "--gif", "g", "--gif-every",
+                                           "4", "--gif-fps", "30", "--", "--odd", "name"});
   EXPECT_EQ(options.frames, 50u);
   ASSERT_EQ(options.keys.size(), 3u);
   EXPECT_EQ(options.keys[0].keystroke, "\t");
@@ -57,9 +81,16 @@ TEST(RenderOptions, ParsesTheWholeCommandLine) {
   EXPECT_EQ(options.keys[2].keystroke, ",");
   EXPECT_EQ(options.rawPath, "r");
   EXPECT_EQ(options.pngPath, "p");
+  EXPECT_EQ(options.gifPath, "g");
+  EXPECT_EQ(options.gifEvery, 4u);
+  EXPECT_EQ(options.gifFps, 30u);
   EXPECT_EQ(options.commandTail, "--odd name");
   EXPECT_EQ(parseRenderOptions({"settings.txt", "--frames"}).commandTail, "settings.txt --frames");
-  EXPECT_EQ(parseRenderOptions({}).frames, 1000u);
+  const auto defaults = parseRenderOptions({});
+  EXPECT_EQ(defaults.frames, 1000u);
+  EXPECT_EQ(defaults.gifPath, std::nullopt);
+  EXPECT_EQ(defaults.gifEvery, 1u);
+  EXPECT_EQ(defaults.gifFps, kDefaultGifFps);
 }
 
 TEST(RenderOptions, KeyNamesGiveThePcKeystrokes) {
@@ -92,17 +123,24 @@ TEST(RenderOptions, KeyNamesGiveThePcKeystrokes) {
 }
 
 TEST(RenderOptions, RejectsWhatItDoesNotKnow) {
-  for (const auto& arguments : std::vector<std::vector<std::string>>{{"--frames"},
-                                                                     {"--frames", "0"},
-                                                                     {"--frames", "-3"},
-                                                                     {"--frames", "12x"},
-                                                                     {"--keys", "tab"},
-                                                                     {"--keys", "tab@"},
-                                                                     {"--keys", "f13@2"},
-                                                                     {"--keys", "shift@2"},
-                                                                     {"--keys", "tab@1,"},
-                                                                     {"--raw"},
-                                                                     {"--colour"}}) {
+  for (const auto& arguments :
+       std::vector<std::vector<std::string>>{{"--frames"},
+                                             {"--frames", "0"},
+                                             {"--frames", "-3"},
+                                             {"--frames", "12x"},
+                                             {"--keys", "tab"},
+                                             {"--keys", "tab@"},
+                                             {"--keys", "f13@2"},
+                                             {"--keys", "shift@2"},
+                                             {"--keys", "tab@1,"},
+                                             {"--raw"},
+                                             {"--gif"},
+                                             {"--gif", "g", "--gif-every", "0"},
+                                             {"--gif", "g", "--gif-fps", "0"},
+                                             {"--gif", "g", "--gif-fps", "1001"},
+                                             {"--gif-every", "2"},
+                                             {"--gif-fps", "30", "name"},
+                                             {"--colour"}}) {
     EXPECT_THROW(parseRenderOptions(arguments), std::invalid_argument) << arguments[0];
   }
 }
@@ -133,12 +171,74 @@ TEST_F(RenderFiles, BadCommandLinesAndUnwritableFilesExitWithTwoAndLeaveNothing)
   const Result missingDirectory =
       runRender("--frames 3 --png " + (dir / "no/such/dir.png").string());
   EXPECT_EQ(missingDirectory.exitCode, 2);
+  EXPECT_EQ(runRender("--frames 3 --gif " + (dir / "no/such/dir.gif").string()).exitCode, 2);
 
   fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
   if (::geteuid() != 0) {  // root writes anywhere
     EXPECT_EQ(runRender("--frames 3 --raw " + (dir / "r.raw").string()).exitCode, 2);
   }
   fs::permissions(dir, fs::perms::owner_all);
+  EXPECT_TRUE(fs::is_empty(dir));
+}
+
+// GIF frames are the screens at polls K, 2K, ... and at the end, each shown until the next one
+// that looks different: at 100 frames a second their delays count polls.
+TEST_F(RenderFiles, GifFramesAreTheRawScreensOfTheirPolls) {
+  const std::string keys = " --keys tab@7,tab@13";  // paused at polls 7...12
+  const auto gif = dir / "run.gif";
+  const auto end = dir / "end.raw";
+  ASSERT_EQ(runRender("--frames 20" + keys + " --gif " + gif.string() +
+                      " --gif-every 3 --gif-fps 100 --raw " + end.string())
+                .exitCode,
+            0);
+  const DecodedGif decoded = decodeGif(gif.string());
+  ASSERT_EQ(decoded.error, "");
+  EXPECT_TRUE(decoded.loopsForEver);
+  std::vector<std::uint64_t> polls{3};
+  for (const GifFrame& frame : decoded.frames) polls.push_back(polls.back() + frame.delay);
+  polls.pop_back();
+  // The screens at polls 9 and 12 are one: 12 adds no frame. The run ends at poll 20.
+  EXPECT_EQ(polls, (std::vector<std::uint64_t>{3, 6, 9, 15, 18, 20}));
+  EXPECT_EQ(decoded.frames.back().delay, 3);
+  for (std::size_t n = 0; n < decoded.frames.size() && n < polls.size(); ++n) {
+    const auto raw = dir / ("at-" + std::to_string(polls[n]) + ".raw");
+    ASSERT_EQ(runRender("--frames " + std::to_string(polls[n]) + keys + " --raw " + raw.string())
+                  .exitCode,
+              0);
+    EXPECT_TRUE(decoded.frames[n].shown == coloursOf(readRawScreen(raw))) << "poll " << polls[n];
+  }
+  EXPECT_TRUE(decoded.frames.back().shown == coloursOf(readRawScreen(end)));
+}
+
+TEST_F(RenderFiles, GifOfTwoThousandFramesOfTheDefaultsIsSmall) {
+  const auto gif = dir / "defaults.gif";
+  ASSERT_EQ(runRender("--frames 2000 --gif-every 4 --gif " + gif.string()).exitCode, 0);
+  EXPECT_LE(fs::file_size(gif), 2'000'000u);
+  const DecodedGif decoded = decodeGif(gif.string());
+  ASSERT_EQ(decoded.frames.size(), 500u);
+  const int total =
+      std::accumulate(decoded.frames.begin(), decoded.frames.end(), 0,
+                      [](int sum, const GifFrame& frame) { return sum + frame.delay; });
+  EXPECT_EQ(total, 2000 * 100 / 60);  // 2000 polls at 60 a second, to the hundredth
+}
+
+TEST_F(RenderFiles, AnInterruptedGifLeavesNothing) {
+  const std::string gif = (dir / "run.gif").string();
+  std::vector<std::string> words{VELMORA_RENDER, "--frames", "4000000000", "--gif", gif};
+  std::vector<char*> argv;
+  for (auto& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, VELMORA_RENDER, nullptr, nullptr, argv.data(), environ), 0);
+  // Interrupted once the temporary GIF is there.
+  for (int i = 0; i < 1000 && fs::is_empty(dir); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_FALSE(fs::is_empty(dir));
+  ::kill(pid, SIGINT);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
   EXPECT_TRUE(fs::is_empty(dir));
 }
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <stdexcept>
+#include <string>
 
 #include "display/keystrokes.h"
 
@@ -18,6 +19,15 @@ std::uint64_t parseCount(const std::string& text, const std::string& what) {
   return value;
 }
 
+std::uint32_t parseFps(const std::string& text) {
+  const std::uint64_t fps = parseCount(text, "--gif-fps");
+  if (fps > kMostGifFps) {
+    throw std::invalid_argument("--gif-fps takes at most " + std::to_string(kMostGifFps) +
+                                " frames a second, not " + text);
+  }
+  return static_cast<std::uint32_t>(fps);
+}
+
 ScriptedKey parseKeyItem(const std::string& item) {
   const auto at = item.rfind('@');
   if (at == std::string::npos || at == 0) {
@@ -31,9 +41,9 @@ ScriptedKey parseKeyItem(const std::string& item) {
 
 }  // namespace
 
-const char* const kRenderUsage =
-    "usage: velmora-render [--frames N] [--keys LIST] [--raw FILE] [--png FILE] [--] "
-    "[SETTINGS WORDS...]\n"
+const std::string kRenderUsage =
+    "usage: velmora-render [--frames N] [--keys LIST] [--raw FILE] [--png FILE]\n"
+    "                      [--gif FILE [--gif-every K] [--gif-fps F]] [--] [SETTINGS WORDS...]\n"
     "Runs VELMORA on an off-screen display with a scripted keyboard and writes what the screen "
     "shows.\n"
     "  --frames N    Space is typed at keyboard poll N (default 1000): N frames unless paused\n"
@@ -43,6 +53,13 @@ const char* const kRenderUsage =
     "                alt-a...alt-z\n"
     "  --raw FILE    the screen at the end: 64000 attributes, then 768 bytes of 6-bit RGB\n"
     "  --png FILE    the screen at the end as an indexed PNG with a 4:3 pixel aspect\n"
+    "  --gif FILE    the run as an animated GIF that loops for ever: the screen at polls K, 2K,\n"
+    "                3K... and at the end, each frame shown for K/F seconds\n"
+    "  --gif-every K a GIF frame every K polls (default 1)\n"
+    "  --gif-fps F   the animation's pace in the GIF, frames a second (default " +
+    std::to_string(kDefaultGifFps) + ", 1..." + std::to_string(kMostGifFps) +
+    ");\n"
+    "                viewers slow down frames shorter than 2/100 s, so keep K/F at least 1/50\n"
     "  --help, --version\n"
     "The words after the options name the settings file, as for velmora.\n";
 
@@ -72,6 +89,7 @@ std::string joinCommandTail(const std::vector<std::string>& words) {
 
 RenderOptions parseRenderOptions(const std::vector<std::string>& arguments) {
   RenderOptions options;
+  std::string gifTuned;  // a --gif-... option given
   std::size_t i = 0;
   const auto value = [&](const std::string& option) -> const std::string& {
     if (i + 1 >= arguments.size()) throw std::invalid_argument(option + " needs a value");
@@ -93,6 +111,14 @@ RenderOptions parseRenderOptions(const std::vector<std::string>& arguments) {
       options.rawPath = value(argument);
     } else if (argument == "--png") {
       options.pngPath = value(argument);
+    } else if (argument == "--gif") {
+      options.gifPath = value(argument);
+    } else if (argument == "--gif-every") {
+      options.gifEvery = parseCount(value(argument), "--gif-every");
+      gifTuned = argument;
+    } else if (argument == "--gif-fps") {
+      options.gifFps = parseFps(value(argument));
+      gifTuned = argument;
     } else if (argument == "--help") {
       options.help = true;
     } else if (argument == "--version") {
@@ -101,6 +127,7 @@ RenderOptions parseRenderOptions(const std::vector<std::string>& arguments) {
       throw std::invalid_argument("unknown option '" + argument + "'");
     }
   }
+  if (!gifTuned.empty() && !options.gifPath) throw std::invalid_argument(gifTuned + " needs --gif");
   options.commandTail =
       joinCommandTail({arguments.begin() + static_cast<std::ptrdiff_t>(i), arguments.end()});
   return options;

@@ -1,10 +1,13 @@
 // The command line of velmora-render.
 //
-//   velmora-render [--frames N] [--keys LIST] [--raw FILE] [--png FILE] [--] [SETTINGS WORDS...]
+//   velmora-render [--frames N] [--keys LIST] [--raw FILE] [--png FILE]
+//                  [--gif FILE [--gif-every K] [--gif-fps F]] [--] [SETTINGS WORDS...]
 //
 // Poll k is the k-th keyboard poll of the run. --frames N (default 1000) types Space at poll N, so
 // a run that is never paused draws exactly N frames. --keys takes comma-separated KEY@POLL items
-// (tab@10,a@5,f1@7). The words after the options, joined with single blanks, are the command tail.
+// (tab@10,a@5,f1@7). --gif films the run: a GIF frame of the screen at every K-th poll, with the
+// animation shown at F frames (polls) a second. The words after the options, joined with single
+// blanks, are the command tail.
 #pragma once
 
 #include <cstdint>
@@ -19,11 +22,18 @@ struct ScriptedKey {
   std::uint64_t poll;
 };
 
+// The pace at which a GIF shows the animation unless told otherwise: that of the real screen.
+inline constexpr std::uint32_t kDefaultGifFps = 60;
+inline constexpr std::uint32_t kMostGifFps = 1000;
+
 struct RenderOptions {
   std::uint64_t frames = 1000;
   std::vector<ScriptedKey> keys;
   std::optional<std::string> rawPath;
   std::optional<std::string> pngPath;
+  std::optional<std::string> gifPath;
+  std::uint64_t gifEvery = 1;
+  std::uint32_t gifFps = kDefaultGifFps;
   std::string commandTail;
   bool help = false;
   bool version = false;
@@ -38,6 +48,6 @@ std::vector<ScriptedKey> parseKeyList(const std::string& list);
 // The words joined with single blanks, as a command line's tail.
 std::string joinCommandTail(const std::vector<std::string>& words);
 
-extern const char* const kRenderUsage;
+extern const std::string kRenderUsage;
 
 }  // namespace velmora

@@ -1,13 +1,21 @@
 // velmora-render: runs the program on an off-screen display with a scripted keyboard and writes
 // what the screen shows. Standard output carries exactly what the program writes; the exit code is
 // the program's, or 2 for a bad command line or an output file that cannot be written.
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <csignal>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "animation/program.h"
 #include "display/display.h"
+#include "display/gif_recorder.h"
+#include "display/gif_recording_keyboard.h"
 #include "display/offscreen/offscreen_device.h"
 #include "display/offscreen/scripted_keyboard.h"
 #include "display/picture_files.h"
@@ -17,6 +25,52 @@ namespace {
 
 constexpr int kUsageError = 2;
 
+// Hangup, Ctrl-C, a broken pipe and terminate remove the temporary GIF of an unfinished run.
+constexpr std::array kRemovingSignals{SIGHUP, SIGINT, SIGPIPE, SIGTERM};
+
+// The temporary GIF to remove, or "".
+std::array<char, 4096> temporaryGif{};
+
+extern "C" void removeTemporaryGif(int signal) {
+  if (temporaryGif[0] != '\0') ::unlink(temporaryGif.data());
+  std::raise(signal);  // handled once: now the signal's own action
+}
+
+// Holds the signals back for as long as it lives.
+class SignalsHeldBack {
+ public:
+  SignalsHeldBack() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (const int signal : kRemovingSignals) sigaddset(&signals, signal);
+    sigprocmask(SIG_BLOCK, &signals, &previous_);
+  }
+  SignalsHeldBack(const SignalsHeldBack&) = delete;
+  SignalsHeldBack& operator=(const SignalsHeldBack&) = delete;
+  ~SignalsHeldBack() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+
+ private:
+  sigset_t previous_;
+};
+
+void removeOnSignals(const std::string& temporary) {
+  if (temporary.size() >= temporaryGif.size()) return;
+  std::copy(temporary.begin(), temporary.end(), temporaryGif.begin());
+  temporaryGif[temporary.size()] = '\0';
+  struct sigaction action {};
+  action.sa_handler = removeTemporaryGif;
+  action.sa_flags = SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  for (const int signal : kRemovingSignals) sigaction(signal, &action, nullptr);
+}
+
+// Starts the GIF; no signal comes between its temporary file and the handler that removes it.
+void startGif(std::optional<velmora::GifRecorder>& gif, const velmora::RenderOptions& options) {
+  const SignalsHeldBack held;
+  gif.emplace(*options.gifPath, options.gifFps);
+  removeOnSignals(gif->temporaryPath());
+}
+
 int render(const velmora::RenderOptions& options) {
   using namespace velmora;
   Screen screen;
@@ -24,10 +78,21 @@ int render(const velmora::RenderOptions& options) {
   ScriptedKeyboard keyboard;
   for (const ScriptedKey& key : options.keys) keyboard.add(key.keystroke, key.poll);
   keyboard.add(" ", options.frames);
+  std::optional<GifRecorder> gif;
+  std::optional<GifRecordingKeyboard> filming;
+  if (options.gifPath) {
+    startGif(gif, options);
+    filming.emplace(keyboard, screen, *gif, options.gifEvery);
+  }
   Display display(screen, device, std::cout);
-  Platform platform{display, keyboard, options.commandTail, false};
+  Platform platform{display, filming ? static_cast<Keyboard&>(*filming) : keyboard,
+                    options.commandTail, false};
   const int exitCode = Program(platform).run();
   std::cout.flush();
+  if (filming) {
+    filming->finish();
+    temporaryGif[0] = '\0';
+  }
   if (options.rawPath) writeRawScreen(screen, *options.rawPath);
   if (options.pngPath) writePngScreen(screen, *options.pngPath);
   return exitCode;
