@@ -4,6 +4,7 @@
 
 #include "animation/figure.h"
 #include "common/failure.h"
+#include "settings/settings_reader.h"
 
 namespace velmora {
 namespace {
@@ -18,6 +19,7 @@ constexpr std::string_view kSpace = " ";
 int Program::run() {
   try {
     setDefaults(settings_);
+    readSettings(settings_, platform_.commandTail);
     if (settings_.ROTATECOLORS == FALSE) settings_.COLORLIMIT = 256;
     if (enterDisplayMode()) {
       if (settings_.DEFAULTCOLORS == 0) buildColourTable(settings_, PALTABLE_, platform_.display);

@@ -11,7 +11,6 @@ namespace velmora {
 namespace {
 
 constexpr int kForeground = 15;
-constexpr int kTextColumnsVga = 40;   // 8 x 8 cells on the 320-pixel screen
 constexpr int kTextColumnsText = 80;  // the text screen the program started from
 constexpr std::int32_t kPaletteValueBits = 0x3F3F3F;
 
@@ -39,7 +38,7 @@ void Display::enterMode() {
   screen_.palette = defaultVgaPalette();
   ++screen_.revision;
   modeActive_ = true;
-  cursorColumn_ = 0;
+  screenText_ = ScreenText();
 }
 
 void Display::leaveMode() {
@@ -130,6 +129,11 @@ void Display::circle(float x, float y, float r, std::int16_t colour) {
 void Display::print(std::string_view text) {
   text_ << text;
   text_.flush();
+  if (modeActive_) {
+    screenText_.write(screen_, text);
+    ++screen_.revision;
+    return;
+  }
   for (const char c : text) {
     if (c == '\r') {
       cursorColumn_ = 0;
@@ -140,8 +144,8 @@ void Display::print(std::string_view text) {
 }
 
 void Display::printLine(std::string_view message) {
-  const auto room = static_cast<std::size_t>(textColumns() - cursorColumn_);
-  if (cursorColumn_ != 0 && message.size() > room) print("\r\n");
+  const auto room = static_cast<std::size_t>(textColumns() - textColumn());
+  if (textColumn() != 0 && message.size() > room) print("\r\n");
   print(message);
   print("\r\n");
 }
@@ -189,6 +193,8 @@ void Display::slantedLine(int x1, int y1, int x2, int y2, std::uint8_t attribute
   }
 }
 
-int Display::textColumns() const { return modeActive_ ? kTextColumnsVga : kTextColumnsText; }
+int Display::textColumns() const { return modeActive_ ? ScreenText::kColumns : kTextColumnsText; }
+
+int Display::textColumn() const { return modeActive_ ? screenText_.column() : cursorColumn_; }
 
 }  // namespace velmora

@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "display/screen.h"
+#include "display/screen_text.h"
 #include "display/video_device.h"
 
 namespace velmora {
@@ -51,7 +52,9 @@ class Display {
   // or a colour below -1 is "Illegal function call", a radius rounding above 32767 "Overflow".
   void circle(float x, float y, float r, std::int16_t colour);
 
-  // Writes text at the cursor. "\r" returns to the first column, "\n" moves down a row.
+  // Writes text at the cursor. "\r" returns to the first column, "\n" moves down a row. The bytes
+  // go to the text output; while the 256-colour mode is active they are also drawn on the screen,
+  // in 40 x 25 cells starting at the top left (see ScreenText).
   void print(std::string_view text);
   // Writes a message followed by a line break; a line break comes first when the message does not
   // fit into the rest of the current line and the cursor is not in the first column.
@@ -63,12 +66,14 @@ class Display {
   void verticalRun(int x, int y1, int y2, std::uint8_t attribute);
   void slantedLine(int x1, int y1, int x2, int y2, std::uint8_t attribute);
   int textColumns() const;
+  int textColumn() const;
 
   Screen& screen_;
   VideoDevice& device_;
   std::ostream& text_;
   bool modeActive_ = false;
-  int cursorColumn_ = 0;  // the text cursor's column, which decides where a message line starts
+  int cursorColumn_ = 0;   // the text screen's cursor column, which decides where a message starts
+  ScreenText screenText_;  // the text cursor while the 256-colour mode is active
 };
 
 }  // namespace velmora

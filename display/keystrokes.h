@@ -23,6 +23,8 @@ inline constexpr std::uint8_t kDown = 80;
 inline constexpr std::uint8_t kPageDown = 81;
 inline constexpr std::uint8_t kInsert = 82;
 inline constexpr std::uint8_t kDelete = 83;
+inline constexpr std::uint8_t kBackTab = 15;       // Shift+Tab
+inline constexpr std::uint8_t kPrintScreen = 114;  // the PrtSc key's code in the keyboard buffer
 }  // namespace scan
 
 // The text of a key without a character code: a zero byte, then the scan code.

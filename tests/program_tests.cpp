@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "animation/program.h"
+#include "common/failure.h"
 #include "display/keystrokes.h"
 #include "offscreen_run.h"
 
@@ -77,6 +80,39 @@ TEST(Program, WithoutTheModeItPrintsTheMessageAndDrawsNothing) {
   EXPECT_EQ(text.str(), "You need 256 color VGA for this program.\r\n");
   EXPECT_EQ(keyboard.polls(), 0u);
   EXPECT_EQ(screen.revision, 0u);
+}
+
+const std::filesystem::path kSettingsData = std::filesystem::path(VELMORA_TEST_DATA) / "settings";
+
+TEST(Program, StartsWithTheSettingsFileOfTheCommandTail) {
+  OffscreenRun run;
+  run.run(10, "  " + (kSettingsData / "CRLF.TXT").string());  // DX=2, DY=3, RC=YES
+  EXPECT_EQ(run.settings.X, 20);
+  EXPECT_EQ(run.settings.Y, 30);
+  EXPECT_EQ(run.settings.ROTATECOLORS, TRUE);
+  EXPECT_EQ(run.settings.COLORLIMIT, 576);  // the colour limit comes after the settings
+  EXPECT_EQ(run.settings.ERRFLAG, FALSE);
+  EXPECT_EQ(run.text.str(), "");
+}
+
+TEST(Program, RunsOnItsDefaultsWhenTheFileCannotBeOpened) {
+  OffscreenRun run;
+  run.run(10, (kSettingsData / "no-such-file.txt").string());
+  EXPECT_EQ(run.settings.X, 10);
+  EXPECT_EQ(run.settings.ERRFLAG, TRUE);
+  EXPECT_EQ(run.device.timesEntered(), 1);
+  EXPECT_EQ(run.text.str(), "");
+}
+
+TEST(Program, ASettingsFailureEndsItWithTheReportBeforeTheDisplayIsTouched) {
+  OffscreenRun run;
+  EXPECT_EQ(run.run(10, (kSettingsData / "over-long-line.txt").string()), 0);
+  EXPECT_EQ(run.text.str(),
+            failureReport(Failure(ErrorCode::kIllegalFunctionCall, Site::kSettingsLine)));
+  EXPECT_EQ(run.settings.DELTAX, 2);  // the line before it was read
+  EXPECT_EQ(run.device.timesEntered(), 0);
+  EXPECT_EQ(run.keyboard.polls(), 0u);
+  EXPECT_EQ(run.screen.revision, 0u);
 }
 
 }  // namespace

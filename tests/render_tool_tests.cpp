@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "display/keystrokes.h"
+#include "display/vga_palette.h"
 #include "gif_decoding.h"
 #include "tools/render_options.h"
 
@@ -27,8 +28,10 @@ struct Result {
   std::string output;  // standard output and standard error
 };
 
-Result runRender(const std::string& arguments) {
-  const std::string command = std::string(VELMORA_RENDER) + " " + arguments + " 2>&1";
+Result runRender(const std::string& arguments, const std::string& workingDirectory = "") {
+  const std::string command =
+      (workingDirectory.empty() ? "" : "cd '" + workingDirectory + "' && ") +
+      std::string(VELMORA_RENDER) + " " + arguments + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   std::string output;
   char buffer[4096];
@@ -181,6 +184,26 @@ TEST_F(RenderFiles, BadCommandLinesAndUnwritableFilesExitWithTwoAndLeaveNothing)
   EXPECT_TRUE(fs::is_empty(dir));
 }
 
+TEST_F(RenderFiles, HonoursASettingsFileNamedInAnotherCaseThanOnDisk) {
+  const fs::path settings = fs::path(VELMORA_TEST_DATA) / "settings";
+  const auto render = [&](const std::string& arguments, const std::string& workingDirectory = "") {
+    static int count = 0;
+    const auto raw = dir / ("screen-" + std::to_string(++count) + ".raw");
+    EXPECT_EQ(runRender("--raw " + raw.string() + " " + arguments, workingDirectory).exitCode, 0);
+    return readRawScreen(raw);
+  };
+  // Paused.Txt holds PAUSED=YES: the first frame is drawn, then the program waits for Tab.
+  const Screen paused = render("--frames 100 paused.txt", settings.string());
+  EXPECT_TRUE(paused.pixels == render("--frames 1").pixels);
+  EXPECT_FALSE(paused.pixels == render("--frames 100").pixels);
+  EXPECT_TRUE(render("--frames 100 " + (settings / "PAUSED.TXT").string()).pixels == paused.pixels);
+
+  // DEFAULT-COLORS.txt holds DefaultColors=Yes: the display's default palette stays.
+  EXPECT_TRUE(render("-- " + (settings / "default-colors.TXT").string()).palette ==
+              defaultVgaPalette());
+  EXPECT_FALSE(render("").palette == defaultVgaPalette());
+}
+
 // GIF frames are the screens at polls K, 2K, ... and at the end, each shown until the next one
 // that looks different: at 100 frames a second their delays count polls.
 TEST_F(RenderFiles, GifFramesAreTheRawScreensOfTheirPolls) {
@@ -219,7 +242,7 @@ TEST_F(RenderFiles, GifOfTwoThousandFramesOfTheDefaultsIsSmall) {
   const int total =
       std::accumulate(decoded.frames.begin(), decoded.frames.end(), 0,
                       [](int sum, const GifFrame& frame) { return sum + frame.delay; });
-  EXPECT_EQ(total, 2000 * 100 / 60);  // 2000 polls at 60 a second, to the hundredth
+  EXPECT_EQ(total, 2000 * 100 / kDefaultGifFps);  // 2000 polls at 60 a second, to the hundredth
 }
 
 TEST_F(RenderFiles, AnInterruptedGifLeavesNothing) {

@@ -78,15 +78,6 @@ std::vector<ScriptedKey> parseKeyList(const std::string& list) {
   return keys;
 }
 
-std::string joinCommandTail(const std::vector<std::string>& words) {
-  std::string tail;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    if (i > 0) tail += ' ';
-    tail += words[i];
-  }
-  return tail;
-}
-
 RenderOptions parseRenderOptions(const std::vector<std::string>& arguments) {
   RenderOptions options;
   std::string gifTuned;  // a --gif-... option given

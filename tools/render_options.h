@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "display/pace.h"
+#include "tools/command_tail.h"
+
 namespace velmora {
 
 struct ScriptedKey {
@@ -23,7 +26,7 @@ struct ScriptedKey {
 };
 
 // The pace at which a GIF shows the animation unless told otherwise: that of the real screen.
-inline constexpr std::uint32_t kDefaultGifFps = 60;
+inline constexpr std::uint32_t kDefaultGifFps = kDefaultFramesPerSecond;
 inline constexpr std::uint32_t kMostGifFps = 1000;
 
 struct RenderOptions {
@@ -44,9 +47,6 @@ RenderOptions parseRenderOptions(const std::vector<std::string>& arguments);
 
 // Parses a --keys list; throws std::invalid_argument naming the bad item.
 std::vector<ScriptedKey> parseKeyList(const std::string& list);
-
-// The words joined with single blanks, as a command line's tail.
-std::string joinCommandTail(const std::vector<std::string>& words);
 
 extern const std::string kRenderUsage;
 

@@ -251,7 +251,7 @@ def suffixed(rng):
 def without_digits(rng):
     """No digits reads as 0."""
     return rng.choice(["", "YES", "NO", "-", "+", ".", "-.", "E5", "D", "abc", "=5", "&", "&H", "&o", "&8",
-                       "\n\r5"])
+                       "\n\r5", "\n\r&H10", "-%", "+ %"])
 
 
 def with_trailing_text(rng):
@@ -310,8 +310,8 @@ def mismatched(rng):
     """A "%" or "&" where it does not belong (Type mismatch)."""
     return rng.choice([
         "32768%", "-32769%", "100000%", "1.5%", "1.%", ".5%", "1E2%", "1e%", "1D+%", "2147483648&", "-2147483649&",
-        "1.5&", "1E3&", "%", " %", "%5", "-&H10", "+&7", "- &HFF", "-&", "&H10000%", "&HFFFF0000%", "1" + "0" * 40 + "%",
-        "\n\r&H10",
+        "1.5&", "1E3&", "%", " %", "%5", "\n\r%", "-&H10", "+&7", "- &HFF", "-&", "&H10000%", "&HFFFF0000%",
+        "1" + "0" * 40 + "%",
     ])
 
 

@@ -224,7 +224,7 @@ def number_value(value_text):
     # a decimal number it is ignored like any blank inside the number, so
     # "<CR>5" reads as 5.  A prefix form starts only with an "&" as the
     # first character: "<CR>&H10" is a decimal number without digits
-    # followed by "&", a Type mismatch.
+    # followed by "&", which reads as 0 (see the suffix rules below).
     text = text[start : start + NUMBER_WINDOW]
     if text.startswith("&"):
         return to_single(_prefix_value(_Scanner(text[1:])))
@@ -292,7 +292,8 @@ def _decimal_value(scan):
     digits it has; an exponent letter without digits is exponent 0.
     """
     negative = False
-    if scan.at("+-"):
+    has_sign = scan.at("+-")
+    if has_sign:
         negative = scan.take() == "-"
     significant = ""
     scale = 0  # power of ten of the last kept digit
@@ -330,11 +331,13 @@ def _decimal_value(scan):
     # too large ("1E400%").
     suffix = scan.peek()
     if suffix in ("%", "&"):
-        # Choice: "%" or "&" after a decimal number with no digits at all
-        # (nothing, or just a sign, before it) is a Type mismatch: this
-        # covers a value that is just "%", and a sign followed by "&"; by
-        # the same rule "-%" and "+%" are Type mismatch too.
-        if not any_digit or has_point or has_exponent:
+        if has_point or has_exponent:
+            raise ReaderFailure(MESSAGE_TYPE_MISMATCH)
+        # Without digits, exactly the two shapes the rules name are a Type
+        # mismatch: a "%" with nothing before it (the value is just "%"), and
+        # a sign followed by "&".  Any other number without digits reads 0
+        # and takes the suffix like any 0: "-%" and "<CR>&H10" are 0.
+        if not any_digit and (has_sign if suffix == "&" else not has_sign):
             raise ReaderFailure(MESSAGE_TYPE_MISMATCH)
         integer = int(significant or "0") * 10**scale
         if negative:
@@ -537,6 +540,8 @@ _SELF_TEST_FILES = (
     (b"X=2147483648&\r", "FAILURE Type mismatch"),
     (b"X=%\r", "FAILURE Type mismatch"),
     (b"X=-&H10\r", "FAILURE Type mismatch"),
+    (b"X=\n\r%\r", "FAILURE Type mismatch"),
+    (b"X=9\rX=-%\rY=9\rY=\n\r&H10\r", {"X": "0", "Y": "0"}),
     (b"REM" + b"-" * 32764 + b"\rX=5\r", {"X": "5"}),
     (b"X=5\rREM" + b"-" * 32765 + b"\r", "FAILURE Illegal function call"),
     (b"X=1" + b" " * 253 + b"5\rY=1" + b" " * 254 + b"5\r", {"X": "15", "Y": "1"}),

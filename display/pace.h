@@ -1,0 +1,12 @@
+// The pace at which a person watches the animation, shared by every screen that shows it.
+#pragma once
+
+namespace velmora {
+
+// 70 frames a second, the refresh rate of the 320 x 200 mode on the VGA. The figure then crosses
+// the screen in under five seconds and swells and shrinks once every two, which the eye can
+// follow, while the trail still fills the screen within a minute. Twice that looked hurried; the
+// machine itself would draw some hundred thousand frames a second.
+inline constexpr int kDefaultFramesPerSecond = 70;
+
+}  // namespace velmora

@@ -1,0 +1,13 @@
+// SIGINT, SIGTERM and SIGHUP ask the program to end as Space does -- leaving the display mode and
+// giving the desktop back -- instead of killing it with the window still up.
+#pragma once
+
+namespace velmora {
+
+// Installs the handlers; each signal then only sets a flag.
+void catchQuitSignals();
+
+// True once one of the signals has arrived.
+bool quitSignalled();
+
+}  // namespace velmora

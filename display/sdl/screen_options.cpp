@@ -1,0 +1,45 @@
+#include "display/sdl/screen_options.h"
+
+#include <charconv>
+#include <optional>
+#include <string_view>
+
+namespace velmora {
+namespace {
+
+// The whole number in `text` if it lies in low...high.
+std::optional<int> wholeNumber(std::string_view text, int low, int high) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < low || value > high) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// Sets `value` from the variable `name` when it holds a whole number in low...high.
+void readNumber(const Environment& environment, std::ostream& warnings, const char* name, int low,
+                int high, int& value) {
+  const char* text = environment(name);
+  if (text == nullptr || *text == '\0') return;
+  if (const auto number = wholeNumber(text, low, high)) {
+    value = *number;
+  } else {
+    warnings << "velmora: " << name << " takes a whole number from " << low << " to " << high
+             << ", not '" << text << "'\n";
+  }
+}
+
+}  // namespace
+
+ScreenOptions screenOptionsFrom(const Environment& environment, std::ostream& warnings) {
+  ScreenOptions options;
+  int windowed = options.windowed ? 1 : 0;
+  readNumber(environment, warnings, "VELMORA_WINDOWED", 0, 1, windowed);
+  options.windowed = windowed == 1;
+  readNumber(environment, warnings, "VELMORA_SCALE", 1, 16, options.scale);
+  readNumber(environment, warnings, "VELMORA_FPS", 0, 1000, options.framesPerSecond);
+  return options;
+}
+
+}  // namespace velmora

@@ -1,0 +1,32 @@
+// How the real screen is set up, from the environment:
+//
+//   VELMORA_WINDOWED=1   a resizable window instead of the full screen (0: full screen)
+//   VELMORA_SCALE=N      the window's first size: N times 320 x 240, the 4:3 frame (1...16)
+//   VELMORA_FPS=N        frames a second (1...1000); 0: as fast as the machine draws
+//
+// A value that is not one of these is reported on the error output and the default kept.
+#pragma once
+
+#include <functional>
+#include <ostream>
+
+#include "display/pace.h"
+
+namespace velmora {
+
+struct ScreenOptions {
+  // Starts in a window rather than the full screen? Off: this is a full-screen animation.
+  bool windowed = false;
+  // The window's first size in multiples of 320 x 240; 0 means as large a multiple as fits the
+  // desktop, up to 3.
+  int scale = 0;
+  // Frames a second; 0 draws as fast as the machine can.
+  int framesPerSecond = kDefaultFramesPerSecond;
+};
+
+// The variable's value, or null when it is not set.
+using Environment = std::function<const char*(const char* name)>;
+
+ScreenOptions screenOptionsFrom(const Environment& environment, std::ostream& warnings);
+
+}  // namespace velmora

@@ -1,0 +1,170 @@
+#include "display/sdl/sdl_screen.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "display/sdl/renderer_presenter.h"
+#include "display/sdl/surface_presenter.h"
+
+namespace velmora {
+namespace {
+
+constexpr const char* kTitle = "VELMORA";
+constexpr int kFrameWidth = 320;  // the 4:3 frame of one scale step
+constexpr int kFrameHeight = 240;
+constexpr int kLargestFittedScale = 3;
+constexpr int kAssumedRefreshRate = 60;  // for displays that do not tell theirs
+
+// True when `list` (SDL_VIDEODRIVER: names separated by commas) names `driver`.
+bool named(std::string_view list, std::string_view driver) {
+  for (;;) {
+    const auto comma = list.find(',');
+    const std::string_view name = list.substr(0, comma);
+    if (name.size() == driver.size() &&
+        SDL_strncasecmp(name.data(), driver.data(), name.size()) == 0) {
+      return true;
+    }
+    if (comma == std::string_view::npos) return false;
+    list.remove_prefix(comma + 1);
+  }
+}
+
+// True when SDL's video driver shows a picture a person can see. Finding no display, SDL falls
+// back on its own to "offscreen" or "dummy", which show nothing: those count only when asked for.
+bool visibleDriver() {
+  const char* current = SDL_GetCurrentVideoDriver();
+  if (current == nullptr) return false;
+  const std::string_view driver(current);
+  if (driver != "offscreen" && driver != "dummy") return true;
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  return asked != nullptr && named(asked, driver);
+}
+
+}  // namespace
+
+SdlScreen::SdlScreen(const Screen& screen, const ScreenOptions& options)
+    : screen_(screen), options_(options) {}
+
+SdlScreen::~SdlScreen() {
+  leaveMode();
+  SDL_Quit();
+}
+
+bool SdlScreen::enterMode() {
+  if (!startVideo()) return false;
+  if (openWindow()) return true;
+  leaveMode();
+  return false;
+}
+
+void SdlScreen::leaveMode() {
+  presenter_.reset();
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool SdlScreen::startVideo() {
+  // The program catches the quit signals itself (see quit_signals.h).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  if (visibleDriver()) return true;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return false;
+}
+
+bool SdlScreen::openWindow() {
+  const int scale = windowScale();
+  // Hidden until the presenter is chosen, since trying a renderer may recreate the window.
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
+  if (!options_.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             kFrameWidth * scale, kFrameHeight * scale, flags);
+  if (window_ == nullptr) return false;
+  presenter_ = choosePresenter();
+  if (presenter_ == nullptr) return false;
+  SDL_StopTextInput();  // keystrokes come from the key events; no input method is wanted
+  SDL_ShowCursor(fullScreen() ? SDL_DISABLE : SDL_ENABLE);
+  SDL_ShowWindow(window_);
+  SDL_RaiseWindow(window_);
+  limiter_ = RefreshLimiter(refreshRate());
+  damaged_ = true;
+  return true;
+}
+
+std::unique_ptr<Presenter> SdlScreen::choosePresenter() {
+  // The renderer's presents wait for the display's refresh, except when the program is to run as
+  // fast as the machine draws: then waiting would hold the drawing up.
+  const bool vsync = options_.framesPerSecond != 0;
+  if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr) {
+    return RendererPresenter::create(window_, RendererPresenter::Kind::kAny, vsync);
+  }
+  if (auto hardware =
+          RendererPresenter::create(window_, RendererPresenter::Kind::kHardware, vsync)) {
+    return hardware;
+  }
+  if (auto surface = SurfacePresenter::create(window_)) return surface;
+  return RendererPresenter::create(window_, RendererPresenter::Kind::kAny, vsync);
+}
+
+// The window's first size: as asked, or as large a multiple as fits the desktop, up to 3.
+int SdlScreen::windowScale() const {
+  if (options_.scale != 0) return options_.scale;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+  const int fits = std::min(usable.w / kFrameWidth, usable.h / kFrameHeight);
+  return std::clamp(fits, 1, kLargestFittedScale);
+}
+
+int SdlScreen::refreshRate() const {
+  SDL_DisplayMode mode;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0) {
+    return kAssumedRefreshRate;
+  }
+  return mode.refresh_rate;
+}
+
+bool SdlScreen::fullScreen() const {
+  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void SdlScreen::refresh(Clock::time_point now) {
+  if (presenter_ == nullptr || !pendingRefresh() || !limiter_.allowed(now)) return;
+  if (presenter_->present(screen_, damaged_)) {
+    shownRevision_ = screen_.revision;
+    damaged_ = false;
+  }
+  limiter_.presented(now);
+}
+
+std::optional<Clock::time_point> SdlScreen::pendingRefresh() const {
+  if (presenter_ == nullptr || (!damaged_ && shownRevision_ == screen_.revision)) {
+    return std::nullopt;
+  }
+  return limiter_.next();
+}
+
+void SdlScreen::toggleFullScreen() {
+  if (window_ == nullptr) return;
+  const bool toWindow = fullScreen();
+  SDL_SetWindowFullscreen(window_, toWindow ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  SDL_ShowCursor(toWindow ? SDL_ENABLE : SDL_DISABLE);
+  damaged_ = true;
+}
+
+void SdlScreen::windowEvent(const SDL_WindowEvent& event) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      damaged_ = true;
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace velmora

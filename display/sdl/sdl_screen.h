@@ -1,0 +1,69 @@
+// The real screen: the 256-colour mode as a window on the desktop (full screen unless asked for a
+// window), showing the `Screen` model in its 4:3 frame.
+//
+//   Screen screen;
+//   SdlScreen device(screen, screenOptionsFrom(getenv, std::cerr));
+//   Display display(screen, device, std::cout);   // enterMode opens the window
+//   ... device.refresh(Clock::now()) from the keyboard poll ...
+//
+// Entering the mode fails when there is no display a person can see: SDL's video does not start,
+// no window can be made, or SDL fell back on its own to its "offscreen" or "dummy" driver (those
+// are used only when SDL_VIDEODRIVER names them). The picture goes through the graphics hardware
+// when there is a renderer on it, otherwise through our own scaler into the window surface
+// (SDL_RENDER_DRIVER set: always through SDL's renderer, that one). Presents happen only when
+// something changed and at most at the display's refresh rate; the palette is applied at each.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "display/screen.h"
+#include "display/sdl/pacing.h"
+#include "display/sdl/presenter.h"
+#include "display/sdl/screen_options.h"
+#include "display/video_device.h"
+
+namespace velmora {
+
+class SdlScreen : public VideoDevice {
+ public:
+  SdlScreen(const Screen& screen, const ScreenOptions& options);
+  ~SdlScreen() override;
+  SdlScreen(const SdlScreen&) = delete;
+  SdlScreen& operator=(const SdlScreen&) = delete;
+
+  bool enterMode() override;
+  void leaveMode() override;
+
+  // Shows the picture if the model or the window changed since it was last shown and the refresh
+  // limit allows a present now.
+  void refresh(Clock::time_point now);
+  // When a change that waits to be shown may be presented; nothing when nothing waits.
+  std::optional<Clock::time_point> pendingRefresh() const;
+
+  // Alt+Enter: full screen to window and back.
+  void toggleFullScreen();
+  // Notes what the window system did to the window: shown, resized, uncovered...
+  void windowEvent(const SDL_WindowEvent& event);
+
+ private:
+  bool startVideo();
+  bool openWindow();
+  std::unique_ptr<Presenter> choosePresenter();
+  int windowScale() const;
+  int refreshRate() const;
+  bool fullScreen() const;
+
+  const Screen& screen_;
+  const ScreenOptions options_;
+  SDL_Window* window_ = nullptr;
+  std::unique_ptr<Presenter> presenter_;
+  RefreshLimiter limiter_{60};
+  std::uint64_t shownRevision_ = 0;
+  bool damaged_ = true;  // the window needs drawing, whatever the model says
+};
+
+}  // namespace velmora

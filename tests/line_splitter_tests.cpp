@@ -1,0 +1,124 @@
+// How the bytes of a settings file become lines: carriage returns, bare line feeds, zero bytes,
+// Ctrl-Z and the longest line, whatever sizes the reads come in.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/failure.h"
+#include "settings/line_splitter.h"
+
+namespace velmora {
+namespace {
+
+using namespace std::string_literals;
+
+// A source that hands out `bytes` in reads of at most `chunk` bytes.
+LineSplitter::Source sourceOf(std::string bytes, std::size_t chunk) {
+  return [bytes = std::move(bytes), chunk, at = std::size_t{0}](char* buffer,
+                                                                std::size_t size) mutable {
+    const std::size_t count = std::min({size, chunk, bytes.size() - at});
+    std::memcpy(buffer, bytes.data() + at, count);
+    at += count;
+    return count;
+  };
+}
+
+std::vector<std::string> linesOf(const std::string& bytes, std::size_t chunk) {
+  LineSplitter splitter(sourceOf(bytes, chunk));
+  std::vector<std::string> lines;
+  for (std::string line; splitter.next(line);) lines.push_back(line);
+  return lines;
+}
+
+struct SplitCase {
+  std::string bytes;
+  std::vector<std::string> lines;
+};
+
+TEST(LineSplitter, SplitsAtCarriageReturnsWhateverTheReadSizes) {
+  const SplitCase cases[] = {
+      {"", {}},
+      {"A", {"A"}},
+      {"A\r\nB\r\n", {"A", "B"}},
+      {"A\rB", {"A", "B"}},
+      {"\r\n", {""}},
+      {"A\r\r\nB", {"A", "", "B"}},
+      {"A\r\n\nB", {"A", "\nB"}},    // only one line feed goes with the carriage return
+      {"A\nB\nC\n", {"A\nB\nC\n"}},  // bare line feeds stay in the line
+      {"A\n\rB\r", {"A\n\rB"}},      // and so does a carriage return right after one
+      {"A\n\r\n\rB\r\rC", {"A\n\r\n\rB", "", "C"}},
+      {"A\0\0B\0"s, {"AB"}},      // zero bytes are dropped
+      {"A\r\0\nB"s, {"A", "B"}},  // ... as if they were not there
+      {"A\n\0\rB\r"s, {"A\n\rB"}},
+      {"A\r\nB\x1a"
+       "C\r\nD",
+       {"A", "B"}},  // Ctrl-Z ends the file
+      {"\x1a"
+       "A",
+       {}},
+      {"A\r\x1a\n", {"A"}},
+      {"A\r\n\x1a", {"A"}},
+      {"\0\0\0"s, {""}},
+  };
+  for (const SplitCase& c : cases) {
+    for (const std::size_t chunk :
+         {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{1} << 20}) {
+      EXPECT_EQ(linesOf(c.bytes, chunk), c.lines)
+          << testing::PrintToString(c.bytes) << " in reads of " << chunk;
+    }
+  }
+}
+
+TEST(LineSplitter, CountsLinesLineFeedsAndZeroBytes) {
+  LineSplitter splitter(
+      sourceOf("A\r\nB\nC\0\r\0\n\x1a"
+               "D"s,
+               4));
+  std::string line;
+  ASSERT_TRUE(splitter.next(line));
+  EXPECT_EQ(splitter.facts().number, 1u);
+  EXPECT_EQ(splitter.facts().lineFeeds, 0u);
+  ASSERT_TRUE(splitter.next(line));
+  EXPECT_EQ(line, "B\nC");
+  EXPECT_EQ(splitter.facts().number, 2u);
+  EXPECT_EQ(splitter.facts().lineFeeds, 1u);
+  EXPECT_EQ(splitter.facts().zeroBytes, 2u);
+  EXPECT_FALSE(splitter.next(line));
+  EXPECT_EQ(line, "B\nC");
+  EXPECT_EQ(splitter.offset(), 10u);  // the Ctrl-Z's
+}
+
+TEST(LineSplitter, LinesHoldAtMost32767Characters) {
+  const std::string longest(32767, 'A');
+  EXPECT_EQ(linesOf(longest + "\r\nB", 1000), (std::vector<std::string>{longest, "B"}));
+  // Zero bytes and the line end do not count.
+  EXPECT_EQ(linesOf(longest + std::string(100, '\0') + "\r\n", 1000).at(0), longest);
+  for (const std::string& overLong : {longest + "A", longest + "\n", "\n" + longest}) {
+    try {
+      linesOf(overLong, 1000);
+      ADD_FAILURE() << "a line of " << overLong.size() << " characters was read";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.code(), ErrorCode::kIllegalFunctionCall);
+      EXPECT_EQ(failure.site(), Site::kSettingsLine);
+    }
+  }
+}
+
+TEST(LineSplitter, AnOverLongLineFailsWithoutWaitingForItsEnd) {
+  // A file that never ends: the failure must come from the 32768th character.
+  std::uint64_t handedOut = 0;
+  LineSplitter splitter([&handedOut](char* buffer, std::size_t size) {
+    std::memset(buffer, 'A', size);
+    handedOut += size;
+    return size;
+  });
+  std::string line;
+  EXPECT_THROW(splitter.next(line), Failure);
+  EXPECT_LE(handedOut, 32768u + 64 * 1024);
+}
+
+}  // namespace
+}  // namespace velmora

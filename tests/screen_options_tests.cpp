@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "display/sdl/screen_options.h"
+
+namespace velmora {
+namespace {
+
+ScreenOptions optionsFor(const std::map<std::string, std::string>& variables,
+                         std::string* warnings = nullptr) {
+  std::ostringstream out;
+  const auto options = screenOptionsFrom(
+      [&](const char* name) -> const char* {
+        const auto found = variables.find(name);
+        return found == variables.end() ? nullptr : found->second.c_str();
+      },
+      out);
+  if (warnings != nullptr) *warnings = out.str();
+  return options;
+}
+
+TEST(ScreenOptions, DefaultsToTheFullScreenAtTheChosenPace) {
+  const ScreenOptions options = optionsFor({});
+  EXPECT_FALSE(options.windowed);
+  EXPECT_EQ(options.scale, 0);
+  EXPECT_EQ(options.framesPerSecond, 70);
+}
+
+TEST(ScreenOptions, ReadsTheVariables) {
+  const ScreenOptions options =
+      optionsFor({{"VELMORA_WINDOWED", "1"}, {"VELMORA_SCALE", "4"}, {"VELMORA_FPS", "0"}});
+  EXPECT_TRUE(options.windowed);
+  EXPECT_EQ(options.scale, 4);
+  EXPECT_EQ(options.framesPerSecond, 0);
+  EXPECT_FALSE(optionsFor({{"VELMORA_WINDOWED", "0"}}).windowed);
+  EXPECT_FALSE(optionsFor({{"VELMORA_WINDOWED", ""}}).windowed);
+}
+
+TEST(ScreenOptions, BadValuesAreReportedAndTheDefaultKept) {
+  const std::pair<const char*, const char*> bad[] = {
+      {"VELMORA_WINDOWED", "yes"}, {"VELMORA_WINDOWED", "2"}, {"VELMORA_SCALE", "0"},
+      {"VELMORA_SCALE", "17"},     {"VELMORA_SCALE", "3x"},   {"VELMORA_FPS", "-1"},
+      {"VELMORA_FPS", "1001"},     {"VELMORA_FPS", " 60"},
+  };
+  for (const auto& [name, value] : bad) {
+    std::string warnings;
+    const ScreenOptions options = optionsFor({{name, value}}, &warnings);
+    EXPECT_FALSE(options.windowed) << name << "=" << value;
+    EXPECT_EQ(options.scale, 0) << name << "=" << value;
+    EXPECT_EQ(options.framesPerSecond, 70) << name << "=" << value;
+    EXPECT_NE(warnings.find(name), std::string::npos) << warnings;
+    EXPECT_NE(warnings.find(std::string("'") + value + "'"), std::string::npos) << warnings;
+  }
+}
+
+}  // namespace
+}  // namespace velmora

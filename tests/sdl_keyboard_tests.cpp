@@ -1,0 +1,116 @@
+// The real keyboard fed with SDL events, on SDL's "dummy" video driver, which the test asks for by
+// name: a window that shows nothing, so that no display is needed.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+
+#include "display/keystrokes.h"
+#include "display/sdl/sdl_keyboard.h"
+#include "display/sdl/sdl_screen.h"
+
+namespace velmora {
+namespace {
+
+class SdlKeyboardTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "dummy", 1); }
+
+  void SetUp() override { ASSERT_TRUE(device.enterMode()) << SDL_GetError(); }
+  void TearDown() override { device.leaveMode(); }
+
+  static void press(SDL_Keycode key, Uint16 modifiers = KMOD_NONE, bool repeat = false) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.repeat = repeat ? 1 : 0;
+    event.key.keysym.sym = key;
+    event.key.keysym.mod = modifiers;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+  }
+
+  static void push(Uint32 type) {
+    SDL_Event event{};
+    event.type = type;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+  }
+
+  Screen screen;
+  SdlScreen device{screen, ScreenOptions{.windowed = true, .scale = 1, .framesPerSecond = 0}};
+  SdlKeyboard keyboard{screen, device, 0};
+};
+
+TEST_F(SdlKeyboardTest, KeystrokesArriveInOrderOnePerPoll) {
+  press(SDLK_a);
+  press(SDLK_TAB);
+  press(SDLK_F1);
+  press(SDLK_c, KMOD_LCTRL);
+  EXPECT_EQ(keyboard.poll(), "a");
+  EXPECT_EQ(keyboard.poll(), "\t");
+  EXPECT_EQ(keyboard.poll(), extendedKeystroke(scan::kF1));
+  EXPECT_EQ(keyboard.poll(), "\x03");
+  EXPECT_EQ(keyboard.poll(), "");
+}
+
+TEST_F(SdlKeyboardTest, SixteenKeystrokesWaitAndFurtherOnesAreDropped) {
+  for (int i = 0; i < 20; ++i) press(SDLK_a + i);
+  for (int i = 0; i < 16; ++i)
+    EXPECT_EQ(keyboard.poll(), std::string(1, static_cast<char>('a' + i)));
+  EXPECT_EQ(keyboard.poll(), "");
+}
+
+TEST_F(SdlKeyboardTest, AutoRepeatGivesRepeatedKeystrokes) {
+  press(SDLK_TAB);
+  press(SDLK_TAB, KMOD_NONE, true);
+  press(SDLK_TAB, KMOD_NONE, true);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(keyboard.poll(), "\t") << i;
+}
+
+TEST_F(SdlKeyboardTest, AltEnterSwitchesTheModeWithoutAKeystroke) {
+  press(SDLK_RETURN, KMOD_LALT);
+  press(SDLK_b);
+  EXPECT_EQ(keyboard.poll(), "b");
+}
+
+TEST_F(SdlKeyboardTest, ClosingTheWindowEndsTheProgramAsSpaceDoes) {
+  press(SDLK_a);
+  push(SDL_QUIT);
+  EXPECT_EQ(keyboard.poll(), " ");
+  EXPECT_EQ(keyboard.poll(), " ");  // for as long as anyone asks
+  keyboard.awaitAnyKey();           // returns at once
+}
+
+TEST_F(SdlKeyboardTest, PrintScreenSavesThePictureAndStillReachesThePoll) {
+  std::string name = (std::filesystem::temp_directory_path() / "velmora-keys-XXXXXX").string();
+  ASSERT_NE(mkdtemp(name.data()), nullptr);
+  const auto before = std::filesystem::current_path();
+  std::filesystem::current_path(name);
+  press(SDLK_PRINTSCREEN);
+  press(SDLK_PRINTSCREEN, KMOD_NONE, true);  // a held key saves once
+  EXPECT_EQ(keyboard.poll(), extendedKeystroke(scan::kPrintScreen));
+  EXPECT_EQ(keyboard.poll(), extendedKeystroke(scan::kPrintScreen));
+  EXPECT_TRUE(std::filesystem::exists("velmora-0001.png"));
+  EXPECT_FALSE(std::filesystem::exists("velmora-0002.png"));
+  std::filesystem::current_path(before);
+  std::filesystem::remove_all(name);
+}
+
+using SdlKeyboardDeathTest = SdlKeyboardTest;
+
+TEST_F(SdlKeyboardDeathTest, QuitSignalsEndTheProgramAsSpaceDoes) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    EXPECT_EXIT(
+        {
+          std::raise(signal);
+          _exit(keyboard.poll() == " " ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << signal;
+  }
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,197 @@
+// The settings reader on real files: line ends, Ctrl-Z, zero bytes, an over-long line, and every
+// kind of name that cannot be opened, found without regard to the case of its letters.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <sstream>
+#include <string>
+
+#include "common/failure.h"
+#include "settings/settings_file.h"
+#include "settings/settings_reader.h"
+#include "tools/record_listing.h"
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kData = fs::path(VELMORA_TEST_DATA) / "settings";
+
+std::string listing(const Settings& settings) {
+  std::ostringstream out;
+  listRecord(settings, out);
+  return out.str();
+}
+
+Settings defaults() {
+  Settings settings;
+  setDefaults(settings);
+  return settings;
+}
+
+Settings read(const std::string& commandTail) {
+  Settings settings = defaults();
+  readSettings(settings, commandTail);
+  return settings;
+}
+
+Settings cannotOpen() {
+  Settings settings = defaults();
+  settings.ERRFLAG = TRUE;
+  return settings;
+}
+
+TEST(SettingsReader, ReadsCrLfLines) {
+  Settings expected = defaults();
+  expected.DELTAX = 2;
+  expected.DELTAY = 3;
+  expected.ROTATECOLORS = TRUE;
+  EXPECT_EQ(listing(read(kData / "crlf.txt")), listing(expected));
+}
+
+TEST(SettingsReader, ReadsAFileWithBareLineFeedsAsOneLine) {
+  // "X=7\n5\nDY=3\nRC=YES\n": the line feeds inside the number are skipped, so X is 75, and the
+  // D of DY is an exponent letter without digits.
+  Settings expected = defaults();
+  expected.X = 75;
+  EXPECT_EQ(listing(read(kData / "bare-lf.txt")), listing(expected));
+}
+
+TEST(SettingsReader, StopsAtCtrlZ) {
+  Settings expected = defaults();
+  expected.DELTAX = 2;
+  EXPECT_EQ(listing(read(kData / "ctrl-z.txt")), listing(expected));
+}
+
+TEST(SettingsReader, DropsZeroBytes) {
+  // "D\0X=\0\0002\r\0\nDY=3\0\n\0\rRC=YES\r\n": the line feed after "\r\0" ends the first line
+  // with its carriage return; "\n\0\r" keeps the carriage return in the second line.
+  Settings expected = defaults();
+  expected.DELTAX = 2;
+  expected.DELTAY = 3;
+  EXPECT_EQ(listing(read(kData / "zero-bytes.txt")), listing(expected));
+}
+
+TEST(SettingsReader, AnOverLongLineFailsAndEarlierLinesStaySet) {
+  Settings settings = defaults();
+  try {
+    readSettings(settings, (kData / "over-long-line.txt").string());
+    FAIL() << "the line of 32768 characters was read";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.code(), ErrorCode::kIllegalFunctionCall);
+    EXPECT_EQ(failure.site(), Site::kSettingsLine);
+  }
+  Settings expected = defaults();
+  expected.DELTAX = 2;
+  EXPECT_EQ(listing(settings), listing(expected));
+}
+
+class SettingsNames : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("velmora-settings-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir / "Sub");
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // Writes "X=<x>" into the file and gives its path.
+  std::string write(const fs::path& name, int x) {
+    std::ofstream(dir / name, std::ios::binary) << "X=" << x << "\r\n";
+    return (dir / name).string();
+  }
+  static std::string upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+  }
+  static std::string lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  }
+  static float x(const std::string& commandTail) { return read(commandTail).X; }
+
+  fs::path dir;
+};
+
+TEST_F(SettingsNames, AreFoundWhateverTheCaseOfTheirLetters) {
+  const std::string path = write("Sub/Settings.Txt", 5);
+  EXPECT_EQ(x(path), 5);
+  EXPECT_EQ(x(upper(path)), 5);  // the name as the program is handed it
+  EXPECT_EQ(x(lower(path)), 5);
+  EXPECT_EQ(x(settingsFileName(path)), 5);
+  EXPECT_EQ(x("   " + path), 5);  // leading spaces are not part of the name
+  EXPECT_EQ(x(path + "  "), 5);   // nor, for the lookup, trailing ones
+  EXPECT_EQ(read(path).ERRFLAG, FALSE);
+  EXPECT_EQ(listing(read("\t" + path)), listing(cannotOpen()));  // a tab is
+}
+
+TEST_F(SettingsNames, PreferTheSpellingGivenThenTheFirstInByteOrder) {
+  const std::string small = write("a.txt", 1);
+  const std::string capital = write("A.TXT", 2);
+  EXPECT_EQ(x(small), 1);
+  EXPECT_EQ(x(capital), 2);
+  EXPECT_EQ(x((dir / "A.txt").string()), 2);
+  // The name as spelled wins even when it is no file.
+  fs::create_directory(dir / "conf");
+  write("CONF", 3);
+  EXPECT_EQ(listing(read((dir / "conf").string())), listing(cannotOpen()));
+  EXPECT_EQ(x((dir / "Conf").string()), 3);
+}
+
+TEST_F(SettingsNames, ThatCannotBeOpenedSetErrflagAndNothingElse) {
+  ::mkfifo((dir / "fifo").c_str(), 0600);
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = (dir / "socket").string();
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, socketPath.c_str());
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+  const std::string names[] = {
+      "",
+      "    ",
+      (dir / "missing.txt").string(),
+      (dir / "missing" / "settings.txt").string(),
+      dir.string(),
+      dir.string() + "/",
+      "/dev/zero",  // its zero bytes would never end
+      "/DEV/NULL",
+      (dir / "FIFO").string(),  // no writer: opening it must not wait
+      socketPath,
+  };
+  for (const std::string& name : names) {
+    auto reading = std::async(std::launch::async, [&name] { return read(name); });
+    if (reading.wait_for(std::chrono::seconds(20)) == std::future_status::timeout) {
+      // Let the waiting reader go before failing.
+      ::close(::open((dir / "fifo").c_str(), O_WRONLY | O_NONBLOCK));
+      FAIL() << "reading \"" << name << "\" waits";
+    }
+    EXPECT_EQ(listing(reading.get()), listing(cannotOpen())) << '"' << name << '"';
+  }
+  ::close(sock);
+}
+
+TEST_F(SettingsNames, ThatCannotBeReadAreRefused) {
+  const std::string path = write("locked.txt", 1);
+  fs::permissions(path, fs::perms::none);
+  if (::access(path.c_str(), R_OK) == 0) GTEST_SKIP() << "this user reads every file";
+  OpenProblem problem = OpenProblem::kNoName;
+  EXPECT_FALSE(SettingsFile::open(path, &problem));
+  EXPECT_EQ(problem, OpenProblem::kRefused);
+  EXPECT_EQ(listing(read(path)), listing(cannotOpen()));
+}
+
+}  // namespace
+}  // namespace velmora

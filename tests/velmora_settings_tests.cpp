@@ -1,0 +1,265 @@
+// velmora-settings as other tools and people use it: the --values record, the explanation with
+// its warnings, the failure report byte for byte, and the exit codes.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cfloat>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "common/failure.h"
+#include "tools/record_listing.h"
+#include "tools/settings_explainer.h"
+#include "tools/settings_options.h"
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kData = fs::path(VELMORA_TEST_DATA) / "settings";
+
+struct Outcome {
+  int exitCode;
+  std::string out;
+  std::string err;
+};
+
+Outcome values(const std::string& commandTail) {
+  std::ostringstream out, err;
+  const int exitCode = printSettingsValues(commandTail, out, err);
+  return {exitCode, out.str(), err.str()};
+}
+
+Outcome explain(const std::string& commandTail) {
+  std::ostringstream out, err;
+  const int exitCode = explainSettings(commandTail, out, err);
+  return {exitCode, out.str(), err.str()};
+}
+
+// The record of the defaults, in the --values form, with the given lines replaced.
+std::string defaultsWith(const std::vector<std::string>& changes) {
+  std::string listing =
+      "LON=-1\nCON=-1\nBKGNDLINES=-1\nX=0\nY=0\nRADIUS=11\nCOLOR=1\nPALSTART=0\nDELTAX=1\n"
+      "DELTAY=1\nDELTAC=0.07\nDELTAR=1\nDELTAP=1\nMAXRAD=75\nMINRAD=5\nPON=0\nROTATECOLORS=0\n"
+      "DEFAULTCOLORS=0\nPAUSED=0\nCOLORLIMIT=0\nERRFLAG=0\n";
+  for (const std::string& change : changes) {
+    const std::string name = "\n" + change.substr(0, change.find('=') + 1);
+    const auto at = ("\n" + listing).find(name);
+    EXPECT_NE(at, std::string::npos) << change;
+    listing.replace(at, listing.find('\n', at) - at, change);
+  }
+  return listing;
+}
+
+class SettingsTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("velmora-settings-tool-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string write(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir / name, std::ios::binary) << bytes;
+    return (dir / name).string();
+  }
+  fs::path dir;
+};
+
+TEST(SettingsValues, ShortestTextThatReadsBackTheSameSingle) {
+  const std::pair<float, const char*> cases[] = {
+      {0.07f, "0.07"},
+      {-1, "-1"},
+      {0, "0"},
+      {-0.0f, "-0"},
+      {1e20f, "1e+20"},
+      {1e-5f, "1e-05"},
+      {0.1f, "0.1"},
+      {16777216, "16777216"},
+      {FLT_MAX, "3.4028235e+38"},
+      {75.5f, "75.5"},
+      {123.456f, "123.456"},
+      {1.4e-45f, "1e-45"},
+  };
+  for (const auto& [value, text] : cases) EXPECT_EQ(shortestText(value), text) << text;
+}
+
+TEST(SettingsValues, ListTheRecordAfterTheReaderRan) {
+  const Outcome crlf = values((kData / "crlf.txt").string());
+  EXPECT_EQ(crlf.exitCode, kFileRead);
+  EXPECT_EQ(crlf.out, defaultsWith({"DELTAX=2", "DELTAY=3", "ROTATECOLORS=-1"}));
+  EXPECT_EQ(crlf.err, "");
+  EXPECT_EQ(values((kData / "BARE-LF.TXT").string()).out, defaultsWith({"X=75"}));
+}
+
+TEST(SettingsValues, AFailureGivesOnlyTheReportAsTheProgramWritesIt) {
+  const Outcome overLong = values((kData / "over-long-line.txt").string());
+  EXPECT_EQ(overLong.exitCode, kFailureReport);
+  EXPECT_EQ(overLong.out,
+            "\r\nIllegal function call in line 0 of module VELMORA  at address 0001:0001\r\n");
+  EXPECT_EQ(overLong.err, "");
+}
+
+TEST_F(SettingsTool, AFileThatCannotBeOpenedGivesTheDefaultsWithErrflag) {
+  const Outcome missing = values((dir / "missing.txt").string());
+  EXPECT_EQ(missing.exitCode, kCannotOpen);
+  EXPECT_EQ(missing.out, defaultsWith({"ERRFLAG=-1"}));
+  EXPECT_NE(missing.err.find("missing.txt"), std::string::npos);
+  EXPECT_NE(missing.err.find("no such file"), std::string::npos);
+  EXPECT_NE(values(dir.string()).err.find("not a regular file"), std::string::npos);
+
+  const Outcome explained = explain("");
+  EXPECT_EQ(explained.exitCode, kCannotOpen);
+  EXPECT_NE(explained.out.find("cannot be opened: no file is named"), std::string::npos);
+  EXPECT_NE(explained.out.find("  ERRFLAG=-1\n"), std::string::npos);
+}
+
+// The explanation of each line of a file, in order: the text between one "line N:" and the next.
+std::vector<std::string> explainedLines(const std::string& explanation) {
+  std::vector<std::string> lines;
+  for (std::size_t at = explanation.find("line 1: "); at != std::string::npos;) {
+    const std::size_t next =
+        explanation.find("\nline " + std::to_string(lines.size() + 2) + ": ", at);
+    lines.push_back(explanation.substr(at, next == std::string::npos ? next : next + 1 - at));
+    at = next == std::string::npos ? next : next + 1;
+  }
+  return lines;
+}
+
+TEST_F(SettingsTool, ExplainsEveryLineAndWarnsOfTheTraps) {
+  const std::string path = write("Traps.txt",
+                                 "mr=40\r\n"
+                                 "DX = 2\r\n"
+                                 "RC=YES \r\n"
+                                 "CON=1\r\n"
+                                 "COLOUR=5\r\n"
+                                 "X=YES\r\n"
+                                 "Y=12 apples\r\n"
+                                 "; a comment\r\n"
+                                 "PZ=yes\r\n"
+                                 "\x1a"
+                                 "DX=9\r\n");
+  const Outcome result = explain(path);
+  EXPECT_EQ(result.exitCode, kFileRead);
+  EXPECT_EQ(result.err, "");
+  const std::vector<std::string> lines = explainedLines(result.out);
+  ASSERT_EQ(lines.size(), 9u) << result.out;
+  const std::pair<std::size_t, const char*> expected[] = {
+      {0, "sets MAXRAD and MINRAD to 40"},
+      {1, "sets nothing"},
+      {1, "warning: the key \"DX \" has a blank"},
+      {2, "warning: the value \"YES \" has a blank"},
+      {3, "warning: a flag given a number"},
+      {4, "warning: unknown key \"COLOUR\""},
+      {5, "sets X to 0"},
+      {5, "warning: X takes a number"},
+      {6, "sets Y to 12"},
+      {6, "the rest of the value is ignored"},
+      {7, "sets nothing: the line has no \"=\""},
+      {8, "sets PAUSED to -1"},
+  };
+  for (const auto& [line, text] : expected) {
+    EXPECT_NE(lines[line].find(text), std::string::npos)
+        << "line " << line + 1 << ": " << text << "\n"
+        << lines[line];
+  }
+  EXPECT_EQ(lines[0].find("warning"), std::string::npos) << lines[0];
+  EXPECT_NE(result.out.find("a Ctrl-Z (byte 26) at offset 82 ends the file early; the 6 bytes "
+                            "after it are never read"),
+            std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("  MAXRAD=40  (line 1)\n  MINRAD=40  (line 1)\n"), std::string::npos);
+  EXPECT_NE(result.out.find("  DELTAX=1\n"), std::string::npos);
+}
+
+TEST(SettingsExplanation, WarnsOfBareLineFeedsAndHowToConvert) {
+  const Outcome result = explain((kData / "bare-lf.txt").string());
+  EXPECT_EQ(result.exitCode, kFileRead);
+  EXPECT_EQ(explainedLines(result.out).size(), 1u);
+  EXPECT_NE(result.out.find("sets X to 75"), std::string::npos);
+  EXPECT_NE(result.out.find("bare line feeds"), std::string::npos);
+  EXPECT_NE(result.out.find("sed -i 's/\\r*$/\\r/' FILE"), std::string::npos);
+  EXPECT_EQ(explain((kData / "crlf.txt").string()).out.find("warning"), std::string::npos);
+}
+
+TEST_F(SettingsTool, WarnsOnlyOfACtrlZBeforeTheEndOfTheFile) {
+  const Outcome early = explain((kData / "ctrl-z.txt").string());
+  EXPECT_NE(early.out.find("at offset 6 ends the file early; the 14 bytes"), std::string::npos)
+      << early.out;
+  EXPECT_EQ(explain(write("last.txt", "X=1\r\n\x1a")).out.find("Ctrl-Z"), std::string::npos);
+}
+
+TEST_F(SettingsTool, AFailureIsExplainedThenReportedAsTheProgramWritesIt) {
+  const std::string report = "\r\nOverflow in line 0 of module VELMORA  at address 0001:0002\r\n";
+  const Outcome result = explain(write("big.txt", "DX=3\r\nNOTE=1E39\r\nDY=2\r\n"));
+  EXPECT_EQ(result.exitCode, kFailureReport);
+  ASSERT_GE(result.out.size(), report.size());
+  EXPECT_EQ(result.out.substr(result.out.size() - report.size()), report);
+  EXPECT_NE(result.out.find("line 2: \"NOTE=1E39\"\n  ends the program with \"Overflow\""),
+            std::string::npos)
+      << result.out;
+  EXPECT_EQ(result.out.find("line 3"), std::string::npos);
+
+  const Outcome overLong = explain(write("long.txt", "X=1\n" + std::string(40000, 'A')));
+  EXPECT_EQ(overLong.exitCode, kFailureReport);
+  EXPECT_NE(overLong.out.find("line 1: (longer than 32767 characters)"), std::string::npos);
+  EXPECT_NE(overLong.out.find("bare line feeds"), std::string::npos);
+}
+
+TEST(SettingsOptions, ValuesAndTheWordsOfTheCommandTail) {
+  const auto options = parseSettingsToolOptions({"--values", "my", "settings.txt", "--values"});
+  EXPECT_TRUE(options.values);
+  EXPECT_EQ(options.commandTail, "my settings.txt --values");
+  EXPECT_EQ(parseSettingsToolOptions({"--", "--odd"}).commandTail, "--odd");
+  EXPECT_FALSE(parseSettingsToolOptions({"a.txt"}).values);
+  EXPECT_THROW(parseSettingsToolOptions({"--value", "a.txt"}), std::invalid_argument);
+}
+
+Outcome runTool(const std::string& arguments) {
+  const std::string errPath =
+      fs::temp_directory_path() / ("velmora-settings-err-" + std::to_string(::getpid()));
+  const std::string command = std::string(VELMORA_SETTINGS) + " " + arguments + " 2>" + errPath;
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string out;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  const int status = pclose(pipe);
+  std::ifstream errFile(errPath, std::ios::binary);
+  std::string err((std::istreambuf_iterator<char>(errFile)), {});
+  fs::remove(errPath);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, err};
+}
+
+TEST(SettingsToolProgram, ExitCodesAndOutputs) {
+  const Outcome read = runTool("--values " + (kData / "Crlf.Txt").string());
+  EXPECT_EQ(read.exitCode, 0);
+  EXPECT_EQ(read.out, values((kData / "crlf.txt").string()).out);
+
+  const Outcome failed = runTool("--values " + (kData / "over-long-line.txt").string());
+  EXPECT_EQ(failed.exitCode, 1);
+  EXPECT_EQ(failed.out, values((kData / "over-long-line.txt").string()).out);
+
+  const Outcome missing = runTool("--values no such file");
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_EQ(missing.out, defaultsWith({"ERRFLAG=-1"}));
+  EXPECT_NE(missing.err.find("\"no such file\""), std::string::npos) << missing.err;
+
+  EXPECT_EQ(runTool((kData / "crlf.txt").string()).exitCode, 0);
+  EXPECT_EQ(runTool("--frames 3").exitCode, 2);
+
+  const Outcome help = runTool("--help");
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.out.rfind("usage: velmora-settings", 0), 0u);
+  const Outcome version = runTool("--version");
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out.rfind("velmora-settings ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,411 @@
+#!/usr/bin/env python3
+"""VELMORA on a real X server, checked the way a person would check it.
+
+Starts Xvfb on a free display with a small window manager (evilwm), runs velmora in a window and
+full screen, types with xdotool and looks at screenshots taken with ImageMagick's import. Prints a
+line per check and closes with "N passed, N failed"; the exit code is 1 when a check failed.
+
+    real_screen_tests.py VELMORA VELMORA-RENDER
+"""
+
+import os
+import pty
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import tty
+
+SCREEN_WIDTH, SCREEN_HEIGHT = 1280, 1024
+NO_VGA = b"You need 256 color VGA for this program.\r\n"
+CLK_TCK = os.sysconf("SC_CLK_TCK")
+
+
+class CheckFailed(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise CheckFailed(message)
+
+
+def run(command, timeout=10, **kwargs):
+    return subprocess.run(command, capture_output=True, timeout=timeout, check=False, **kwargs)
+
+
+class XSession:
+    """Xvfb on a display it picks itself, with evilwm managing the windows."""
+
+    def __enter__(self):
+        read_end, write_end = os.pipe()
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+             f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24", "-nolisten", "tcp", "-noreset"],
+            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as display_number:
+            number = display_number.readline().strip()
+        check(number, "Xvfb did not start")
+        self.env = dict(os.environ, DISPLAY=f":{number}")
+        for name in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_RENDER_DRIVER",
+                     "VELMORA_WINDOWED", "VELMORA_SCALE", "VELMORA_FPS"):
+            self.env.pop(name, None)
+        self.manager = subprocess.Popen(["evilwm"], env=self.env, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        self._await_manager()
+        return self
+
+    def _await_manager(self):
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            supported = run(["xprop", "-root", "_NET_SUPPORTED"], env=self.env).stdout
+            if b"_NET_WM_STATE_FULLSCREEN" in supported:
+                return
+            time.sleep(0.05)
+        raise CheckFailed("the window manager did not start")
+
+    def __exit__(self, *exc):
+        for process in (self.manager, self.server):
+            process.terminate()
+            process.wait(timeout=10)
+
+    def xdotool(self, *arguments):
+        return run(["xdotool", *arguments], env=self.env)
+
+    def window(self, timeout=10):
+        """The id of VELMORA's window, once it is on the screen."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            found = self.xdotool("search", "--onlyvisible", "--name", "^VELMORA$").stdout.split()
+            if found:
+                time.sleep(0.5)  # let the first pictures reach the window
+                return found[0].decode()
+            time.sleep(0.05)
+        raise CheckFailed("no VELMORA window appeared")
+
+    def window_gone(self):
+        return not self.xdotool("search", "--name", "^VELMORA$").stdout.split()
+
+    def geometry(self, window):
+        shell = self.xdotool("getwindowgeometry", "--shell", window).stdout.decode()
+        values = dict(line.split("=", 1) for line in shell.split())
+        return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+    def press(self, window, *keys):
+        self.xdotool("windowfocus", "--sync", window)
+        self.xdotool("key", "--delay", "40", *keys)
+
+    def screenshot(self):
+        shot = run(["import", "-window", "root", "-depth", "8", "rgb:-"], env=self.env).stdout
+        check(len(shot) == SCREEN_WIDTH * SCREEN_HEIGHT * 3, "the screenshot failed")
+        return shot
+
+
+def pixel(shot, x, y):
+    at = (y * SCREEN_WIDTH + x) * 3
+    return shot[at:at + 3]
+
+
+def frame_picture(shot, frame):
+    """The 320 x 200 picture a frame shows, each pixel taken at the centre of its area."""
+    fx, fy, width, height = frame
+    rows = []
+    for y in range(200):
+        sy = fy + int((y + 0.5) * height / 200)
+        rows.append(b"".join(pixel(shot, fx + int((x + 0.5) * width / 320), sy)
+                             for x in range(320)))
+    return b"".join(rows)
+
+
+def png_picture(path):
+    """An indexed PNG of the screen as 320 x 200 RGB bytes."""
+    return run(["convert", path, "-depth", "8", "rgb:-"]).stdout
+
+
+def raw_picture(path):
+    """velmora-render's raw screen (attributes, then 6-bit palette) as 320 x 200 RGB bytes."""
+    with open(path, "rb") as raw:
+        data = raw.read()
+    attributes, palette = data[:64000], data[64000:]
+    levels = bytes((v * 255 + 31) // 63 for v in palette)
+    return b"".join(levels[a * 3:a * 3 + 3] for a in attributes)
+
+
+def differing_rows(a, b):
+    return [y for y in range(200) if a[y * 960:(y + 1) * 960] != b[y * 960:(y + 1) * 960]]
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / CLK_TCK
+
+
+class Velmora:
+    """One run of velmora in its own working directory."""
+
+    def __init__(self, session, program, arguments=(), interactive=False, **variables):
+        self.session = session
+        self.directory = tempfile.mkdtemp(prefix="velmora-x-")
+        env = dict(session.env, **variables)
+        self.output = b""
+        if interactive:  # standard input and output a terminal, as in a console
+            self.terminal, child = pty.openpty()
+            tty.setraw(child)
+            self.process = subprocess.Popen([program, *arguments], cwd=self.directory, env=env,
+                                            stdin=child, stdout=child, stderr=subprocess.DEVNULL)
+            os.close(child)
+        else:
+            self.terminal = None
+            self.process = subprocess.Popen([program, *arguments], cwd=self.directory, env=env,
+                                            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                            stderr=subprocess.DEVNULL)
+        self.window = session.window()
+
+    def screenshot_file(self, number=1):
+        """Waits for PrintScreen's file velmora-NNNN.png."""
+        path = os.path.join(self.directory, f"velmora-{number:04d}.png")
+        deadline = time.monotonic() + 5
+        while not os.path.exists(path):
+            check(time.monotonic() < deadline, f"PrintScreen wrote no {os.path.basename(path)}")
+            time.sleep(0.05)
+        return path
+
+    def read_terminal(self):
+        while True:
+            try:
+                chunk = os.read(self.terminal, 4096)
+            except OSError:
+                return
+            if not chunk:
+                return
+            self.output += chunk
+
+    def expect_end(self, how):
+        """The program ends within a second with exit code 0, and its window is gone."""
+        started = time.monotonic()
+        try:
+            code = self.process.wait(timeout=1.0)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+            raise CheckFailed(f"{how} did not end the program within a second")
+        took = time.monotonic() - started
+        if self.terminal is not None:
+            self.read_terminal()
+            os.close(self.terminal)
+        else:
+            self.output = self.process.stdout.read()
+        check(code == 0, f"{how}: exit code {code}")
+        check(self.session.window_gone(), f"{how}: the window is still there")
+        return took
+
+    def kill(self):
+        """Ends the run if it is still going, and removes its working directory."""
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        shutil.rmtree(self.directory, ignore_errors=True)
+
+
+def expect_paused_and_calm(session, run_, frame):
+    """Tab pauses: two screenshots a second apart are the same, and the program rests meanwhile.
+    PrintScreen's file then holds the picture the screen shows."""
+    session.press(run_.window, "Tab")
+    time.sleep(0.3)
+    session.press(run_.window, "Print")
+    shown = png_picture(run_.screenshot_file())
+    first = session.screenshot()
+    cpu = cpu_seconds(run_.process.pid)
+    started = time.monotonic()
+    time.sleep(1.0)
+    second = session.screenshot()
+    share = (cpu_seconds(run_.process.pid) - cpu) / (time.monotonic() - started)
+    check(first == second, "the paused screen changed within a second")
+    check(share < 0.05, f"paused, the program used {share:.1%} of a core")
+    picture = frame_picture(first, frame)
+    rows = differing_rows(picture, shown)
+    check(not rows, f"the screen differs from the program's picture in rows {rows[:8]}...")
+    return share
+
+
+def test_no_display(session, velmora, render):
+    env = {k: v for k, v in session.env.items() if k != "DISPLAY"}
+    result = run([velmora], env=env, timeout=10, stdin=subprocess.DEVNULL)
+    check(result.returncode == 0, f"exit code {result.returncode}")
+    check(result.stdout == NO_VGA, f"printed {result.stdout!r}")
+    return "the message, exit code 0"
+
+
+def test_window(session, velmora, render):
+    run_ = Velmora(session, velmora, VELMORA_WINDOWED="1", VELMORA_SCALE="3")
+    try:
+        x, y, width, height = session.geometry(run_.window)
+        check((width, height) == (960, 720), f"the window is {width} x {height}")
+        before = session.screenshot()
+        time.sleep(0.3)
+        check(session.screenshot() != before, "the running animation does not move")
+        share = expect_paused_and_calm(session, run_, (x, y, 960, 720))
+        session.press(run_.window, "space")
+        took = run_.expect_end("Space")
+        check(run_.output == b"", f"printed {run_.output!r}")
+        return f"960 x 720, paused {share:.1%} of a core, Space ended it in {took:.2f} s"
+    finally:
+        run_.kill()
+
+
+def test_full_screen(session, velmora, render):
+    run_ = Velmora(session, velmora)
+    try:
+        geometry = session.geometry(run_.window)
+        check(geometry == (0, 0, SCREEN_WIDTH, SCREEN_HEIGHT), f"full screen is {geometry}")
+        share = expect_paused_and_calm(session, run_, (0, 32, 1280, 960))
+        shot = session.screenshot()
+        bars = shot[:32 * SCREEN_WIDTH * 3] + shot[992 * SCREEN_WIDTH * 3:]
+        check(not any(bars), "the bars above and below the 4:3 frame are not black")
+        session.press(run_.window, "alt+Return")
+        time.sleep(0.5)
+        _, _, width, height = session.geometry(run_.window)
+        check((width, height) == (960, 720), f"Alt+Enter gave a window of {width} x {height}")
+        run_.process.send_signal(signal.SIGTERM)
+        took = run_.expect_end("SIGTERM")
+        return f"a 1280 x 960 frame, paused {share:.1%}, Alt+Enter, SIGTERM ended it in {took:.2f} s"
+    finally:
+        run_.kill()
+
+
+def test_renderer(session, velmora, render):
+    run_ = Velmora(session, velmora, VELMORA_WINDOWED="1", VELMORA_SCALE="2",
+                   SDL_RENDER_DRIVER="software")
+    try:
+        x, y, width, height = session.geometry(run_.window)
+        check((width, height) == (640, 480), f"the window is {width} x {height}")
+        expect_paused_and_calm(session, run_, (x, y, 640, 480))
+        run_.process.send_signal(signal.SIGINT)
+        took = run_.expect_end("SIGINT")
+        return f"SDL's renderer shows the same picture; SIGINT ended it in {took:.2f} s"
+    finally:
+        run_.kill()
+
+
+def test_other_ways_to_end(session, velmora, render):
+    results = []
+    for how in ("the window manager's close", "SIGHUP"):
+        run_ = Velmora(session, velmora, VELMORA_WINDOWED="1", VELMORA_SCALE="1")
+        try:
+            if how == "SIGHUP":
+                run_.process.send_signal(signal.SIGHUP)
+            else:
+                session.press(run_.window, "ctrl+alt+Escape")  # evilwm: close the window
+            results.append(f"{how} in {run_.expect_end(how):.2f} s")
+        finally:
+            run_.kill()
+    return ", ".join(results)
+
+
+def settings_reader_present(render, directory):
+    """True once velmora reads settings files: a file switching the background off changes the
+    picture."""
+    plain, without = (os.path.join(directory, n) for n in ("plain.raw", "without.raw"))
+    settings = os.path.join(directory, "no-background.txt")
+    with open(settings, "wb") as file:
+        file.write(b"BKGNDLINES=NO\r\n")
+    run([render, "--frames", "1", "--raw", plain])
+    run([render, "--frames", "1", "--raw", without, settings])
+    with open(plain, "rb") as a, open(without, "rb") as b:
+        return a.read() != b.read()
+
+
+def rendered(render, directory, settings_text, frames=1):
+    settings = os.path.join(directory, "settings.txt")
+    with open(settings, "wb") as file:
+        file.write(settings_text)
+    raw = os.path.join(directory, "render.raw")
+    result = run([render, "--frames", str(frames), "--raw", raw, settings])
+    return settings, raw_picture(raw), result.stdout
+
+
+def test_paused_start(session, velmora, render):
+    with tempfile.TemporaryDirectory(prefix="velmora-x-") as directory:
+        return paused_start(session, velmora, render, directory)
+
+
+def paused_start(session, velmora, render, directory):
+    if not settings_reader_present(render, directory):
+        return None
+    settings, expected, _ = rendered(render, directory, b"PAUSED=YES\r\n")
+    run_ = Velmora(session, velmora, [settings], VELMORA_WINDOWED="1", VELMORA_SCALE="3")
+    try:
+        x, y, _, _ = session.geometry(run_.window)
+        rows = differing_rows(frame_picture(session.screenshot(), (x, y, 960, 720)), expected)
+        check(not rows, f"the screen differs from velmora-render --frames 1 in rows {rows[:8]}")
+        session.press(run_.window, "space")
+        run_.expect_end("Space")
+        return "the screen scaled down is velmora-render's picture"
+    finally:
+        run_.kill()
+
+
+def test_failure_report(session, velmora, render):
+    with tempfile.TemporaryDirectory(prefix="velmora-x-") as directory:
+        return failure_report(session, velmora, render, directory)
+
+
+def failure_report(session, velmora, render, directory):
+    if not settings_reader_present(render, directory):
+        return None
+    # A radius beyond 32767 overflows in the first frame's circle, with the mode active.
+    settings, expected, report = rendered(render, directory,
+                                          b"RADIUS=40000\r\nMAXRAD=100000\r\n")
+    check(b"Overflow" in report, f"velmora-render reported {report!r}")
+    run_ = Velmora(session, velmora, [settings], interactive=True,
+                   VELMORA_WINDOWED="1", VELMORA_SCALE="3")
+    try:
+        x, y, _, _ = session.geometry(run_.window)
+        picture = frame_picture(session.screenshot(), (x, y, 960, 720))
+        # The same as velmora-render's screen, but for "Hit any key..." in the fifth text row.
+        rows = differing_rows(picture, expected)
+        check(rows and set(rows) <= set(range(32, 40)),
+              f"the screen differs from the report's picture in rows {rows[:8]}")
+        session.press(run_.window, "Return")
+        run_.expect_end("a key after the report")
+        check(run_.output.startswith(report), f"printed {run_.output!r}")
+        check(b"Hit any key to return to system" in run_.output, f"printed {run_.output!r}")
+        return "on standard output and on the screen; a key ended it"
+    finally:
+        run_.kill()
+
+
+TESTS = [test_no_display, test_window, test_full_screen, test_renderer, test_other_ways_to_end,
+         test_paused_start, test_failure_report]
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    velmora, render = (os.path.abspath(path) for path in sys.argv[1:])
+    passed = failed = skipped = 0
+    with XSession() as session:
+        for test in TESTS:
+            name = test.__name__[len("test_"):]
+            try:
+                detail = test(session, velmora, render)
+            except (CheckFailed, subprocess.TimeoutExpired) as failure:
+                failed += 1
+                print(f"FAIL {name}: {failure}", flush=True)
+                continue
+            if detail is None:
+                skipped += 1
+                print(f"SKIP {name}: this build does not read settings files yet", flush=True)
+            else:
+                passed += 1
+                print(f"PASS {name}: {detail}", flush=True)
+    print(f"{passed} passed, {failed} failed, {skipped} skipped")
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,321 @@
+#include "tools/settings_explainer.h"
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/failure.h"
+#include "settings/line_splitter.h"
+#include "settings/settings_file.h"
+#include "settings/settings_line.h"
+#include "settings/settings_reader.h"
+#include "tools/record_listing.h"
+
+namespace velmora {
+namespace {
+
+constexpr std::size_t kShownCharacters = 100;
+
+std::string_view problemText(OpenProblem problem) {
+  switch (problem) {
+    case OpenProblem::kNoName:
+      return "no file is named";
+    case OpenProblem::kNotFound:
+      return "there is no such file";
+    case OpenProblem::kNotRegularFile:
+      return "it is not a regular file but a directory, a device, a FIFO or a socket";
+    case OpenProblem::kRefused:
+      return "access to it is refused";
+  }
+  return "it cannot be opened";
+}
+
+std::string withoutLeadingSpaces(std::string_view commandTail) {
+  const auto first = commandTail.find_first_not_of(' ');
+  return std::string(first == std::string_view::npos ? "" : commandTail.substr(first));
+}
+
+// Text in quotes as a terminal can show it: control bytes escaped, a long text cut short.
+std::string quoted(std::string_view text) {
+  std::string shown = "\"";
+  for (std::size_t i = 0; i < text.size() && i < kShownCharacters; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\r') {
+      shown += "\\r";
+    } else if (c == '\t') {
+      shown += "\\t";
+    } else if (c == '"' || c == '\\') {
+      shown += '\\';
+      shown += static_cast<char>(c);
+    } else if (c < 32 || c >= 127) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02X", c);
+      shown += escape;
+    } else {
+      shown += static_cast<char>(c);
+    }
+  }
+  shown += '"';
+  if (text.size() > kShownCharacters) {
+    shown += "... (" + std::to_string(text.size()) + " characters)";
+  }
+  return shown;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+bool isTruthWord(std::string_view value) {
+  return value == "YES" || value == "TRUE" || value == "NO" || value == "FALSE";
+}
+
+template <std::size_t N>
+bool isKeyOf(const std::array<SettingKey, N>& table, std::string_view key) {
+  for (const SettingKey& row : table) {
+    for (std::string_view name : row.names) {
+      if (!name.empty() && name == key) return true;
+    }
+  }
+  return false;
+}
+
+bool isKey(std::string_view key) { return isKeyOf(kNumberKeys, key) || isKeyOf(kFlagKeys, key); }
+
+// "DELTAX", "MAXRAD and MINRAD".
+std::string fieldList(const std::vector<std::string_view>& fields) {
+  std::string list;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) list += i + 1 == fields.size() ? " and " : ", ";
+    list += fields[i];
+  }
+  return list;
+}
+
+std::string_view failureCause(const Failure& failure) {
+  switch (failure.code()) {
+    case ErrorCode::kOverflow:
+      return "the number is beyond the program's numbers (about 3.4E38 either way), or an &H or "
+             "&O number has more than 32 bits";
+    case ErrorCode::kTypeMismatch:
+      return "a \"%\" or \"&\" follows a number that cannot take it (one with a point or an "
+             "exponent, or too large), or the value is just \"%\", or a sign stands before \"&\"";
+    case ErrorCode::kIllegalFunctionCall:
+      return "a line may hold at most 32767 characters";
+    case ErrorCode::kOutOfStringSpace:
+      return "the memory for text ran out";
+    default:
+      return "the reader failed";
+  }
+}
+
+class Explainer {
+ public:
+  explicit Explainer(std::ostream& out) : out_(out) { setDefaults(settings_); }
+
+  int read(SettingsFile& file);
+  void cannotOpen(std::string_view commandTail, OpenProblem problem);
+  void listRecordWithSources();
+
+ private:
+  void explainLine(std::string_view line, const LineEffect& effect);
+  void explainKeyLine(const LineEffect& effect);
+  void explainNumber(const LineEffect& effect);
+  void explainUnusedValue(const LineEffect& effect);
+  void explainFacts(const LineFacts& facts);
+  void explainEnd(const LineSplitter& lines, const SettingsFile& file);
+  int explainFailure(const Failure& failure, const LineSplitter& lines, std::string_view line);
+  void say(const std::string& text) { out_ << "  " << text << "\n"; }
+
+  std::ostream& out_;
+  Settings settings_;
+  std::map<std::string_view, std::uint64_t> setBy_;  // field -> the line that last set it
+  bool toldOfLineFeeds_ = false;
+};
+
+int Explainer::read(SettingsFile& file) {
+  LineSplitter lines([&file](char* buffer, std::size_t size) { return file.read(buffer, size); });
+  std::string line;
+  try {
+    while (lines.next(line)) {
+      const LineEffect effect = applySettingsLine(settings_, line);
+      out_ << "line " << lines.facts().number << ": " << quoted(line) << "\n";
+      explainLine(line, effect);
+      explainFacts(lines.facts());
+      for (auto fields : {&effect.numberFields, &effect.flagFields}) {
+        for (std::string_view field : *fields) setBy_[field] = lines.facts().number;
+      }
+    }
+  } catch (const Failure& failure) {
+    return explainFailure(failure, lines, line);
+  }
+  if (lines.facts().number == 0) out_ << "The file holds no line.\n";
+  explainEnd(lines, file);
+  return kFileRead;
+}
+
+void Explainer::explainLine(std::string_view line, const LineEffect& effect) {
+  if (effect.hasKey) {
+    explainKeyLine(effect);
+  } else if (line.empty()) {
+    say("sets nothing: the line is empty");
+  } else if (line.front() == '=') {
+    say("sets nothing: the line begins with \"=\", so it has no key");
+  } else {
+    say("sets nothing: the line has no \"=\"; VELMORA skips it like a comment");
+  }
+}
+
+void Explainer::explainKeyLine(const LineEffect& effect) {
+  if (!effect.numberFields.empty()) {
+    say("sets " + fieldList(effect.numberFields) + " to " + shortestText(effect.number));
+    explainNumber(effect);
+  }
+  if (!effect.flagFields.empty()) {
+    const std::string meaning = *effect.word == TRUE ? " (TRUE: on)" : " (FALSE: off)";
+    say("sets " + fieldList(effect.flagFields) + " to " + shortestText(*effect.word) + meaning);
+  }
+  if (effect.numberFields.empty() && effect.flagFields.empty()) explainUnusedValue(effect);
+}
+
+void Explainer::explainNumber(const LineEffect& effect) {
+  const std::string_view value = effect.value;
+  const std::string_view key = effect.key;
+  const auto start = std::min(value.find_first_not_of(" \t\n"), value.size());
+  const std::string_view rest = trimmed(value.substr(effect.numberEnd));
+  if (isTruthWord(value) || isTruthWord(trimmed(value))) {
+    say("warning: " + std::string(key) + " takes a number, and the word " + quoted(trimmed(value)) +
+        " reads as 0 (not as TRUE, -1)");
+  } else if (start == value.size()) {
+    say("note: the value is empty, so it reads as 0");
+  } else if (effect.numberEnd == start) {
+    say("note: the value " + quoted(value) + " does not begin with a number, so it reads as 0");
+  } else if (rest.find_first_not_of("\n\r") != std::string_view::npos) {
+    say("note: the number ends before " + quoted(rest) + "; the rest of the value is ignored");
+  }
+}
+
+void Explainer::explainUnusedValue(const LineEffect& effect) {
+  const std::string_view key = effect.key;
+  const std::string_view value = effect.value;
+  if (isKeyOf(kFlagKeys, key)) {
+    say("sets nothing: " + std::string(key) + " takes only YES, TRUE, NO or FALSE");
+    if (isTruthWord(trimmed(value))) {
+      say("warning: the value " + quoted(value) + " has a blank before or after its word; " +
+          "VELMORA compares value words exactly, so it sets nothing");
+    } else {
+      say("warning: a flag given a number or other text does not change: " + std::string(key) +
+          "=1 leaves it as it is; write " + std::string(key) + "=YES or " + std::string(key) +
+          "=NO");
+    }
+  } else if (isKey(trimmed(key))) {
+    say("sets nothing: " + quoted(key) + " is no key");
+    say("warning: the key " + quoted(key) + " has a blank before or after it; VELMORA compares " +
+        "keys exactly, so it names no setting: write " + std::string(trimmed(key)) + "=" +
+        std::string(trimmed(value)));
+  } else {
+    say("sets nothing: " + quoted(key) + " is no key");
+    say("warning: unknown key " + quoted(key) + ": VELMORA ignores this line");
+  }
+}
+
+void Explainer::explainFacts(const LineFacts& facts) {
+  if (facts.zeroBytes > 0) {
+    say("note: " + std::to_string(facts.zeroBytes) + " zero bytes were dropped from this line");
+  }
+  if (facts.lineFeeds == 0 || toldOfLineFeeds_) return;
+  toldOfLineFeeds_ = true;
+  const std::string lineFeeds = facts.lineFeeds == 1
+                                    ? "a line feed that does"
+                                    : std::to_string(facts.lineFeeds) + " line feeds that do";
+  say("warning: this line holds " + lineFeeds +
+      " not end it: the file's lines end in bare line feeds, and VELMORA "
+      "ends a line only at a carriage return, so it reads them all as this one line; only "
+      "its first key counts, and the value runs on over the following lines. Convert the "
+      "file to CR LF line ends, e.g. with: sed -i 's/\\r*$/\\r/' FILE");
+}
+
+void Explainer::explainEnd(const LineSplitter& lines, const SettingsFile& file) {
+  if (lines.offset() + 1 >= file.size()) return;  // no Ctrl-Z, or one as the very last byte
+  out_ << "warning: a Ctrl-Z (byte 26) at offset " << lines.offset() << " ends the file early; the "
+       << file.size() - lines.offset() - 1 << " bytes after it are never read\n";
+}
+
+int Explainer::explainFailure(const Failure& failure, const LineSplitter& lines,
+                              std::string_view line) {
+  const bool overLong = failure.code() == ErrorCode::kIllegalFunctionCall;
+  out_ << "line " << lines.facts().number << ": "
+       << (overLong ? "(longer than 32767 characters)" : quoted(line)) << "\n";
+  say("ends the program with \"" + std::string(errorMessage(failure.code())) +
+      "\": " + std::string(failureCause(failure)));
+  explainFacts(lines.facts());
+  out_ << "VELMORA ends here with this report:\n" << failureReport(failure);
+  return kFailureReport;
+}
+
+void Explainer::cannotOpen(std::string_view commandTail, OpenProblem problem) {
+  settings_.ERRFLAG = TRUE;
+  out_ << "The settings file " << quoted(withoutLeadingSpaces(commandTail))
+       << " cannot be opened: " << problemText(problem) << ".\n"
+       << "VELMORA then sets ERRFLAG and runs on its defaults.\n";
+}
+
+void Explainer::listRecordWithSources() {
+  out_ << "\nThe record after reading:\n";
+  for (const ListedField& field : kListedFields) {
+    out_ << "  " << field.name << '=' << shortestText(settings_.*field.member);
+    const auto source = setBy_.find(field.name);
+    if (source != setBy_.end()) out_ << "  (line " << source->second << ")";
+    out_ << "\n";
+  }
+}
+
+void reportCannotOpen(std::string_view commandTail, OpenProblem problem, std::ostream& err) {
+  err << "velmora-settings: cannot open the settings file "
+      << quoted(withoutLeadingSpaces(commandTail)) << ": " << problemText(problem) << "\n";
+}
+
+}  // namespace
+
+int printSettingsValues(std::string_view commandTail, std::ostream& out, std::ostream& err) {
+  Settings settings;
+  setDefaults(settings);
+  try {
+    readSettings(settings, commandTail);
+  } catch (const Failure& failure) {
+    out << failureReport(failure);
+    return kFailureReport;
+  }
+  listRecord(settings, out);
+  if (settings.ERRFLAG == FALSE) return kFileRead;
+  OpenProblem problem = OpenProblem::kNotFound;
+  SettingsFile::open(commandTail, &problem);
+  reportCannotOpen(commandTail, problem, err);
+  return kCannotOpen;
+}
+
+int explainSettings(std::string_view commandTail, std::ostream& out, std::ostream& err) {
+  Explainer explainer(out);
+  OpenProblem problem = OpenProblem::kNotFound;
+  auto file = SettingsFile::open(commandTail, &problem);
+  if (!file) {
+    explainer.cannotOpen(commandTail, problem);
+    explainer.listRecordWithSources();
+    reportCannotOpen(commandTail, problem, err);
+    return kCannotOpen;
+  }
+  out << "Reading " << quoted(file->path()) << ", which VELMORA is given as "
+      << quoted(settingsFileName(commandTail)) << ".\n";
+  const int exitCode = explainer.read(*file);
+  if (exitCode == kFileRead) explainer.listRecordWithSources();
+  return exitCode;
+}
+
+}  // namespace velmora

@@ -1,0 +1,30 @@
+// velmora-settings: reads a settings file exactly as VELMORA does and explains it, or with
+// --values prints only the record. Exit code 0 when the file was read, 1 when VELMORA would end
+// with the failure report, 2 when the file cannot be opened or the command line is bad.
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tools/settings_explainer.h"
+#include "tools/settings_options.h"
+
+int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);
+  try {
+    const auto options = velmora::parseSettingsToolOptions({argv + 1, argv + argc});
+    if (options.help) {
+      std::cout << velmora::kSettingsUsage;
+      return 0;
+    }
+    if (options.version) {
+      std::cout << "velmora-settings " VELMORA_VERSION "\n";
+      return 0;
+    }
+    return options.values ? velmora::printSettingsValues(options.commandTail, std::cout, std::cerr)
+                          : velmora::explainSettings(options.commandTail, std::cout, std::cerr);
+  } catch (const std::exception& error) {
+    std::cerr << "velmora-settings: " << error.what() << "\n";
+    return velmora::kCannotOpen;
+  }
+}
