@@ -25,14 +25,15 @@ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=
   -DVELMORA_FUZZ=ON -DVELMORA_BUILD_TESTS=OFF >/dev/null
 cmake --build build-fuzz -j "$jobs"
 
-# Runs one fuzz target: new inputs go to build-fuzz/corpus/<name> (the checked-in corpus is only
-# read), findings to build-fuzz/findings/<name>/.
+# Runs one fuzz target, with the flags in tests/fuzz/<name>.options if there are any: new inputs
+# go to build-fuzz/corpus/<name> (the checked-in corpus is only read), findings to
+# build-fuzz/findings/<name>/.
 fuzz() {
   local name=$1
   local findings=build-fuzz/findings/$name
   local options=(-max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=1024
     -print_final_stats=1 -artifact_prefix="$findings/")
-  if [[ -f tests/fuzz/$name.dict ]]; then options+=(-dict="tests/fuzz/$name.dict"); fi
+  if [[ -f tests/fuzz/$name.options ]]; then mapfile -t -O ${#options[@]} options <"tests/fuzz/$name.options"; fi
   mkdir -p "build-fuzz/corpus/$name" "$findings"
   "build-fuzz/tests/fuzz/${name}_fuzzer" "${options[@]}" \
     "build-fuzz/corpus/$name" "tests/fuzz/corpus/$name" >"$findings.log" 2>&1

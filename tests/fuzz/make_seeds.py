@@ -3,10 +3,11 @@
 
     make_seeds.py
 
-The fuzz targets read their values with clang's FuzzedDataProvider, which takes integers from the
-end of the input, most significant byte first. The seeds are written here value by value in the
-order the targets read them, then reversed into that layout. Run it again after a target changes
-the way it reads its input.
+The settings file targets take their input as it is: a settings file, a value text. The others
+read their values with clang's FuzzedDataProvider, which takes integers from the end of the
+input, most significant byte first; their seeds are written here value by value in the order the
+targets read them, then reversed into that layout. Run it again after a target changes the way it
+reads its input.
 """
 
 import os
@@ -95,7 +96,39 @@ def operations(*steps):
     return bytes(reversed(b"".join(step.stream for step in steps)))
 
 
+def settings_file(*lines, end=b"\r\n"):
+    return b"".join(line + end for line in lines)
+
+
 SEEDS = {
+    "settings_reader": {
+        "every-key": settings_file(
+            b"REM every key once", b"DELTAX=2", b"dy=-1.5", b"DR=.5", b"DeltaC=7E-2", b"DP=3",
+            b"MR=40", b"MINR=5", b"X=&H10", b"Y=&O17", b"RAD=1 000", b"CON=NO", b"pd=yes",
+            b"LON=FALSE", b"BL=TRUE", b"RC=YES", b"DFC=NO", b"PAUSE=NO"),
+        "traps": settings_file(b"DX = 2", b"DX= 2", b"DX=", b"X==5", b"CON=0", b"RC=YES ",
+                               b"X=YES", b"=5", b"no equals sign"),
+        "bare-line-feeds": settings_file(b"DX=5", b"DY=7", end=b"\n"),
+        "ctrl-z-and-zero-bytes": b"D\0X=4\r\0\nDY=\x008\r\n\x1aX=1E39\r\n",
+        "suffixes": settings_file(b"X=32767%", b"Y=-32768%", b"R=5#", b"DX=5!", b"DY=&HFFFF&",
+                                  b"DC=2147483647&"),
+        "overflow": settings_file(b"X=5", b"Y=1E39"),
+        "type-mismatch": settings_file(b"X=1.5%"),
+        "over-long-line": settings_file(b"REM" + b"-" * 32765, b"X=5"),
+    },
+    "number_rules": {
+        name: text for name, text in [
+            ("integer", b"42"), ("negative-zero", b"-0"), ("signed-decimal", b" -1 000.25E+2 apples"), ("d-exponent", b"2d-1"),
+            ("letter-without-digits", b"7E"), ("nineteen-digits", b"1234567890123456789"),
+            ("tiny", b"0.0000000000000000000000000000000000000000000001"),
+            ("single-limit", b"3.40282356779733661E38"), ("double-limit", b"1" + b"0" * 310),
+            ("hex", b"&HFFFF"), ("hex-32-bits", b"&HFFFFFFFF&"), ("octal", b"&O17"),
+            ("bare-ampersand-octal", b"&-17"), ("hex-overflow", b"&H100000000"),
+            ("percent", b"32768%"), ("point-percent", b"1.0%"), ("exponent-ampersand", b"1E2&"),
+            ("just-percent", b"%"), ("sign-ampersand", b"-&"), ("hash", b"2.5#"),
+            ("window", b"1" + b" " * 253 + b"5"), ("long-exponent", b"1E-" + b"9" * 250),
+        ]
+    },
     "frame_step": {
         "defaults": frame_step(300),
         "rotating": frame_step(300, ROTATECOLORS=TRUE),
