@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "animation/program.h"
 #include "common/failure.h"
@@ -113,6 +115,44 @@ TEST(Program, ASettingsFailureEndsItWithTheReportBeforeTheDisplayIsTouched) {
   EXPECT_EQ(run.device.timesEntered(), 0);
   EXPECT_EQ(run.keyboard.polls(), 0u);
   EXPECT_EQ(run.screen.revision, 0u);
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// A keyboard that remembers being asked for "any key".
+class WaitingKeyboard : public ScriptedKeyboard {
+ public:
+  void awaitAnyKey() override { ++waits; }
+  int waits = 0;
+};
+
+TEST(ProgramFailures, EndTheRunWithTheReportAndOnATerminalWaitForAKey) {
+  const auto settings = std::filesystem::temp_directory_path() /
+                        ("velmora-overflow-" + std::to_string(::getpid()) + ".txt");
+  {
+    std::ofstream out(settings, std::ios::binary);
+    out << "X=1E10\r\n";  // the first frame's point cannot be placed
+  }
+  const std::string report = "\r\nOverflow in line 0 of module VELMORA  at address 0003:0005\r\n";
+  for (const bool interactive : {false, true}) {
+    Screen screen;
+    OffscreenDevice device;
+    std::ostringstream text;
+    Display display(screen, device, text);
+    WaitingKeyboard keyboard;
+    Platform platform{display, keyboard, settings.string(), interactive};
+    EXPECT_EQ(Program(platform).run(), 0);
+    EXPECT_EQ(text.str(),
+              interactive ? report + "\r\nHit any key to return to system\r\n" : report);
+    EXPECT_EQ(keyboard.waits, interactive ? 1 : 0);
+    EXPECT_EQ(keyboard.polls(), 0u);
+    EXPECT_EQ(device.timesLeft(), 1);
+  }
+  std::filesystem::remove(settings);
 }
 
 }  // namespace

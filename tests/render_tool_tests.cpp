@@ -242,7 +242,7 @@ TEST_F(RenderFiles, GifOfTwoThousandFramesOfTheDefaultsIsSmall) {
   const int total =
       std::accumulate(decoded.frames.begin(), decoded.frames.end(), 0,
                       [](int sum, const GifFrame& frame) { return sum + frame.delay; });
-  EXPECT_EQ(total, 2000 * 100 / kDefaultGifFps);  // 2000 polls at 60 a second, to the hundredth
+  EXPECT_EQ(total, 2000 * 100 / kDefaultGifFps);  // 2000 polls at the default pace, to the hundredth
 }
 
 TEST_F(RenderFiles, AnInterruptedGifLeavesNothing) {

@@ -1,0 +1,62 @@
+#include "display/web/page_keyboard.h"
+
+#include <emscripten.h>
+
+#include <array>
+#include <cmath>
+
+#include "display/web/dom_keys.h"
+#include "display/web/page_bridge.h"
+
+namespace velmora {
+namespace {
+
+// The pause before "Hit any key" takes its key, as on the real screen, so that a key pressed just
+// before the report does not answer for the user.
+constexpr double kReportPauseMs = 300;
+const std::string kSpace = " ";
+
+bool stopRequested() { return velmora_page_stop_requested() != 0; }
+
+}  // namespace
+
+PageKeyboard::PageKeyboard(const Screen& screen, CanvasDevice& device, PagePacer pacer)
+    : screen_(screen), device_(device), pacer_(pacer), polledRevision_(screen.revision) {}
+
+std::string PageKeyboard::poll() {
+  const bool drew = screen_.revision != polledRevision_;
+  polledRevision_ = screen_.revision;
+  // While paused, keystrokes already waiting are answered at once.
+  if (drew || buffer_.empty()) {
+    if (const auto ms = pacer_.pause(emscripten_get_now(), drew)) yieldToPage(*ms);
+  }
+  if (stopRequested()) return kSpace;
+  takeKeyPresses();
+  return buffer_.take().value_or(std::string());
+}
+
+void PageKeyboard::awaitAnyKey() {
+  yieldToPage(kReportPauseMs);
+  takeKeyPresses();
+  buffer_.clear();
+  while (buffer_.empty() && !stopRequested()) {
+    yieldToPage(PagePacer::kIdleMs);
+    takeKeyPresses();
+  }
+  buffer_.take();
+}
+
+void PageKeyboard::yieldToPage(double ms) {
+  device_.show();
+  emscripten_sleep(static_cast<unsigned>(std::lround(ms)));
+}
+
+void PageKeyboard::takeKeyPresses() {
+  std::array<char, 64> key{};
+  for (int modifiers; (modifiers = velmora_page_next_key(key.data(), key.size())) >= 0;) {
+    const auto keystroke = keystrokeForDomKey({key.data(), static_cast<unsigned>(modifiers)});
+    if (keystroke) buffer_.push(*keystroke);
+  }
+}
+
+}  // namespace velmora

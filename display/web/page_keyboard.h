@@ -1,0 +1,37 @@
+// The keyboard of a web page. Each poll shows the picture, keeps the pace and hands the page back
+// to the browser when it is time (Emscripten's Asyncify suspends the program inside
+// emscripten_sleep and resumes it from the browser's event loop), so the program's main loop
+// stays a loop that never returns. Key presses wait in a PC's buffer of 16 keystrokes. When the
+// page asks the program to end, every poll gives Space.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "display/keyboard.h"
+#include "display/keystroke_buffer.h"
+#include "display/screen.h"
+#include "display/web/canvas_device.h"
+#include "display/web/page_pacer.h"
+
+namespace velmora {
+
+class PageKeyboard : public Keyboard {
+ public:
+  PageKeyboard(const Screen& screen, CanvasDevice& device, PagePacer pacer);
+
+  std::string poll() override;
+  void awaitAnyKey() override;
+
+ private:
+  void yieldToPage(double ms);
+  void takeKeyPresses();
+
+  const Screen& screen_;
+  CanvasDevice& device_;
+  PagePacer pacer_;
+  std::uint64_t polledRevision_;
+  KeystrokeBuffer buffer_;
+};
+
+}  // namespace velmora

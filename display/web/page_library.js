@@ -1,0 +1,28 @@
+// The browser backend's calls into the web page. The page's script passes an object `page` among
+// the module's options; each call hands over to it.
+mergeInto(LibraryManager.library, {
+  velmora_page_enter_mode: function () {
+    return Module['page'].enterMode() ? 1 : 0;
+  },
+  velmora_page_leave_mode: function () {
+    Module['page'].leaveMode();
+  },
+  velmora_page_show: function (rgba) {
+    Module['page'].show(HEAPU8.subarray(rgba, rgba + 320 * 200 * 4));
+  },
+  velmora_page_write: function (bytes, length) {
+    Module['page'].write(HEAPU8.subarray(bytes, bytes + length));
+  },
+  velmora_page_next_key: function (key, size) {
+    var press = Module['page'].nextKey();
+    if (!press) return -1;
+    stringToUTF8(press.key, key, size);
+    return press.modifiers;
+  },
+  velmora_page_stop_requested: function () {
+    return Module['page'].stopRequested() ? 1 : 0;
+  },
+  velmora_page_ended: function (exitCode) {
+    Module['page'].ended(exitCode);
+  },
+});

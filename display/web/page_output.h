@@ -1,0 +1,22 @@
+// The program's standard output on a web page: every byte goes, unchanged and at once, to the
+// page's output box.
+#pragma once
+
+#include <ostream>
+#include <streambuf>
+
+namespace velmora {
+
+class PageOutputBuffer : public std::streambuf {
+ protected:
+  int_type overflow(int_type c) override;
+  std::streamsize xsputn(const char* bytes, std::streamsize count) override;
+};
+
+// The buffer comes first among the bases, so that it exists before the stream that writes to it.
+class PageOutput : private PageOutputBuffer, public std::ostream {
+ public:
+  PageOutput() : std::ostream(static_cast<PageOutputBuffer*>(this)) {}
+};
+
+}  // namespace velmora

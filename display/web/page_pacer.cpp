@@ -1,0 +1,47 @@
+#include "display/web/page_pacer.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace velmora {
+
+int framesPerSecondSetting(const char* text) {
+  if (text == nullptr) return kDefaultFramesPerSecond;
+  const char* end = text + std::strlen(text);
+  int value = 0;
+  const auto [ptr, error] = std::from_chars(text, end, value);
+  if (error != std::errc() || ptr != end || value < 0 || value > kFastestFramesPerSecond) {
+    return kDefaultFramesPerSecond;
+  }
+  return value;
+}
+
+PagePacer::PagePacer(int framesPerSecond)
+    : periodMs_(framesPerSecond > 0 ? 1000.0 / framesPerSecond : 0) {}
+
+std::optional<double> PagePacer::pause(double nowMs, bool drew) {
+  if (!started_) {
+    started_ = true;
+    slotMs_ = lastYieldMs_ = nowMs;
+  }
+  if (!drew) {
+    slotMs_ = nowMs + kIdleMs;
+    return yieldFor(nowMs, kIdleMs);
+  }
+  if (periodMs_ == 0) {
+    if (nowMs - lastYieldMs_ < kLongestRunMs) return std::nullopt;
+    return yieldFor(nowMs, 0);
+  }
+  slotMs_ += periodMs_;
+  if (slotMs_ < nowMs) slotMs_ = nowMs;
+  const double wait = slotMs_ - nowMs;
+  if (wait < 1 && nowMs - lastYieldMs_ < kLongestRunMs) return std::nullopt;
+  return yieldFor(nowMs, wait);
+}
+
+std::optional<double> PagePacer::yieldFor(double nowMs, double ms) {
+  lastYieldMs_ = nowMs + ms;
+  return ms;
+}
+
+}  // namespace velmora

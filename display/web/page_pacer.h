@@ -1,0 +1,49 @@
+// The pace of the animation in a web page: when the keyboard poll hands the page back to the
+// browser, and for how long.
+//
+// The program draws a frame between two polls and never waits itself. At N frames a second the
+// poll after each frame returns on the next slot of a fixed 1/N-second grid (a late frame restarts
+// the grid rather than hurrying to catch up); at 0 frames a second the program draws as fast as the
+// page allows and yields only often enough for the browser to show the picture and take keys. A
+// poll that finds nothing drawn since the one before (the animation is paused) sleeps a while, so a
+// paused page uses next to no processor time.
+//
+//   PagePacer pacer(70);
+//   if (const auto ms = pacer.pause(now, drewSinceLastPoll)) sleepFor(*ms);
+#pragma once
+
+#include <optional>
+
+#include "display/pace.h"
+
+namespace velmora {
+
+inline constexpr int kFastestFramesPerSecond = 1000;
+
+// The pace set by a VELMORA_FPS text, as on the real screen: frames a second, 1...1000, or 0 for as
+// fast as the page allows; the default pace (kDefaultFramesPerSecond) for no text or any other.
+int framesPerSecondSetting(const char* text);
+
+class PagePacer {
+ public:
+  explicit PagePacer(int framesPerSecond);
+
+  // Called at every poll with a steady time in milliseconds and whether anything was drawn since
+  // the previous poll. Gives the milliseconds to yield for (possibly 0), or nothing when the poll
+  // should return at once.
+  std::optional<double> pause(double nowMs, bool drew);
+
+  // The longest the program draws without yielding, and how long a paused poll sleeps.
+  static constexpr double kLongestRunMs = 16;
+  static constexpr double kIdleMs = 16;
+
+ private:
+  std::optional<double> yieldFor(double nowMs, double ms);
+
+  double periodMs_;         // 0: as fast as the page allows
+  double slotMs_ = 0;       // when the previous poll returned, on the grid
+  double lastYieldMs_ = 0;  // when the poll last handed the page back
+  bool started_ = false;
+};
+
+}  // namespace velmora
