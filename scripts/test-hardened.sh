@@ -18,7 +18,8 @@ if [[ -x /usr/bin/llvm-symbolizer-14 ]]; then export ASAN_SYMBOLIZER_PATH=/usr/b
 echo "== the test suite under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_SANITIZE=ON >/dev/null
 cmake --build build-sanitize -j "$jobs"
-ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+# The web page is built by Emscripten, not by this build: the ordinary test run covers it.
+ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -E '^web_page_'
 
 echo "== the fuzz targets, ${fuzz_seconds} s each"
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
