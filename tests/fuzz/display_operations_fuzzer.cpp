@@ -1,4 +1,5 @@
-// Fuzz target: any sequence of point, line, circle and palette loads with any finite arguments.
+// Fuzz target: any sequence of point, line, circle, palette loads and text with any finite
+// arguments.
 //
 // Each operation either draws, changing only the pixels it may and leaving the palette alone, or
 // fails with one of its own errors exactly when its arguments call for it, changing nothing. The
@@ -8,6 +9,7 @@
 #include <optional>
 #include <random>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "display/display.h"
@@ -23,6 +25,7 @@ using fuzz::require;
 
 constexpr int kMaxOperations = 48;
 constexpr std::size_t kMaxTableSize = 640;
+constexpr std::size_t kMaxText = 200;
 
 // A coordinate as the display rounds it, worked out here in double: to nearest, ties to even,
 // into the signed 32-bit range (nothing outside it), then its low 16 bits as a signed value.
@@ -67,7 +70,7 @@ class Session {
 
   void runOne() {
     before_ = screen();
-    switch (input_.ConsumeIntegralInRange<int>(0, 3)) {
+    switch (input_.ConsumeIntegralInRange<int>(0, 4)) {
       case 0:
         point();
         break;
@@ -77,8 +80,11 @@ class Session {
       case 2:
         circle();
         break;
-      default:
+      case 3:
         loadPalette();
+        break;
+      default:
+        print();
         break;
     }
   }
@@ -226,6 +232,18 @@ class Session {
                                            static_cast<std::uint8_t>(value >> 16 & 0x3F)};
       require(screen().palette[i] == wanted, "a palette register got the wrong colour");
     }
+  }
+
+  // Text in the 256-colour mode: it goes to the text stream and is drawn in 8 x 8 cells of
+  // attributes 15 and 0, scrolling the screen up from the last row, so no other attribute appears.
+  void print() {
+    const std::string text = input_.ConsumeRandomLengthString(kMaxText);
+    const std::size_t written = text_.str().size();
+    display_.print(text);
+    require(text_.str().substr(written) == text, "printed text went astray");
+    require(screen().revision == before_.revision + 1, "printed text went uncounted");
+    require(screen().palette == before_.palette, "printed text changed the palette");
+    require(fuzz::onlyColoursOf(before_, screen(), {0, 15}), "printed text brought another colour");
   }
 
   FuzzedDataProvider& input_;

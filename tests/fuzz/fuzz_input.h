@@ -12,6 +12,14 @@
 
 #include "common/failure.h"
 
+// Marks the fuzz targets' own checks of whole screens: left out of the coverage that guides the
+// fuzzer, which they would only slow down.
+#if defined(__clang__)
+#define VELMORA_UNGUIDED __attribute__((no_sanitize("coverage")))
+#else
+#define VELMORA_UNGUIDED
+#endif
+
 namespace velmora::fuzz {
 
 // Any finite single-precision value. Three forms, so that the interesting ones come quickly: any

@@ -20,7 +20,8 @@ class Input:
     """Values in the order a fuzz target consumes them."""
 
     def __init__(self):
-        self.stream = bytearray()
+        self.stream = bytearray()  # integers, taken from the end of the input
+        self.front = bytearray()  # strings, taken from its front
 
     def integral(self, value, size):
         """An integer of `size` bytes, read whole (its range needs every byte)."""
@@ -49,8 +50,14 @@ class Input:
             return self.in_range(1, 0, 2).int16(int(value * 4))
         return self.in_range(0, 0, 2).uint32(struct.unpack("<I", struct.pack("<f", value))[0])
 
+    def string(self, text):
+        """A random-length string: taken from the front of the input, where a backslash followed
+        by anything else ends it and a doubled backslash stands for one."""
+        self.front += text.replace(b"\\", b"\\\\") + b"\\;"
+        return self
+
     def data(self):
-        return bytes(reversed(self.stream))
+        return bytes(self.front) + bytes(reversed(self.stream))
 
 
 TRUE = -1.0
@@ -70,30 +77,38 @@ def frame_step(frames, **changes):
 
 
 def point(x, y, colour):
-    return Input().in_range(0, 0, 3).finite_float(x).finite_float(y).int16(colour)
+    return Input().in_range(0, 0, 4).finite_float(x).finite_float(y).int16(colour)
 
 
 def line(x1, y1, x2, y2, colour):
-    seed = Input().in_range(1, 0, 3)
+    seed = Input().in_range(1, 0, 4)
     for end in (x1, y1, x2, y2):
         seed.finite_float(end)
     return seed.int16(colour)
 
 
 def circle(x, y, r, colour):
-    return Input().in_range(2, 0, 3).finite_float(x).finite_float(y).finite_float(r).int16(colour)
+    return Input().in_range(2, 0, 4).finite_float(x).finite_float(y).finite_float(r).int16(colour)
 
 
 def load_palette(size, k, generator_seed=1, poke=None):
-    seed = Input().in_range(3, 0, 3).in_range(size, 0, 640).in_range(1, 0, 7).uint32(generator_seed)
+    seed = Input().in_range(3, 0, 4).in_range(size, 0, 640).in_range(1, 0, 7).uint32(generator_seed)
     seed.boolean(poke is not None)
     if poke is not None:
         seed.in_range(poke[0], 0, size - 1).int32(poke[1])
     return seed.boolean(False).in_range(k, -2, size + 2)
 
 
+def text(message):
+    return Input().in_range(4, 0, 4).string(message)
+
+
 def operations(*steps):
-    return bytes(reversed(b"".join(step.stream for step in steps)))
+    whole = Input()
+    for step in steps:
+        whole.stream += step.stream
+        whole.front += step.front
+    return whole.data()
 
 
 def settings_file(*lines, end=b"\r\n"):
@@ -150,6 +165,9 @@ SEEDS = {
         "bad-arguments": operations(point(1e10, 0, 1), circle(10, 10, -0.3, 1),
                                     circle(10, 10, 32767.6, 1), circle(10, 10, 5, -2),
                                     line(65600, 65560, 65610, 65560, 3)),
+        "text": operations(circle(160, 100, 90, 4),
+                           text(b"\r\nOverflow in line 0 of module VELMORA  at address 0002:0001"),
+                           text(b"\r\n" * 25 + bytes(range(140)))),
     },
 }
 

@@ -1,12 +1,14 @@
-// The pixels that an operation changed, for the fuzz targets' checks. Rows are compared whole
-// first and only a changed row is looked at pixel by pixel, which keeps a check of an unchanged
-// screen cheap even with every comparison of the fuzz target traced by the fuzzer.
+// What an operation changed on the screen, for the fuzz targets' checks.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "display/screen.h"
+#include "tests/fuzz/fuzz_input.h"
 
 namespace velmora::fuzz {
 
@@ -14,7 +16,9 @@ struct Pixel {
   int x, y;
 };
 
-inline std::vector<Pixel> changedPixels(const Screen& before, const Screen& after) {
+// The pixels that differ; rows are compared whole first, so an unchanged screen costs little.
+VELMORA_UNGUIDED inline std::vector<Pixel> changedPixels(const Screen& before,
+                                                         const Screen& after) {
   std::vector<Pixel> changed;
   for (int y = 0; y < kScreenHeight; ++y) {
     const std::size_t row = static_cast<std::size_t>(y) * kScreenWidth;
@@ -24,6 +28,18 @@ inline std::vector<Pixel> changedPixels(const Screen& before, const Screen& afte
     }
   }
   return changed;
+}
+
+// Whether every attribute on the screen after is one it showed before or one of `added`.
+VELMORA_UNGUIDED inline bool onlyColoursOf(const Screen& before, const Screen& after,
+                                           std::initializer_list<std::uint8_t> added) {
+  std::array<bool, 256> shown{};
+  for (const std::uint8_t attribute : added) shown[attribute] = true;
+  for (const std::uint8_t attribute : before.pixels) shown[attribute] = true;
+  for (const std::uint8_t attribute : after.pixels) {
+    if (!shown[attribute]) return false;
+  }
+  return true;
 }
 
 }  // namespace velmora::fuzz
