@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The hardened half of the tests: the whole test suite again in a build with AddressSanitizer and
 # UndefinedBehaviorSanitizer, then every fuzz target under libFuzzer for a bounded time, all of
-# them at once. Any finding fails the script; what a fuzz target found is kept in
-# build-fuzz/findings/<target>/, its log next to it.
+# them at once, and velmora-settings against the reference model of the reader on the settings
+# files that the fuzzer came to. Any finding fails the script; what a fuzz target found is kept
+# in build-fuzz/findings/<target>/, its log next to it.
 #
 #   bash scripts/test-hardened.sh            # called by scripts/test.sh
 #   VELMORA_FUZZ_SECONDS=600 bash scripts/test-hardened.sh
@@ -62,4 +63,8 @@ for i in "${!names[@]}"; do
     failed=1
   fi
 done
+
+echo "== the settings files the fuzzer came to, against the reference model of the reader"
+python3 tests/model/compare_settings.py build-sanitize/tools/velmora-settings \
+  --files build-fuzz/corpus/settings_reader | tail -n 20 || failed=1
 exit "$failed"
