@@ -4,7 +4,8 @@
 option(VELMORA_SANITIZE "Build everything with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(VELMORA_FUZZ "Build the fuzz targets with libFuzzer (needs clang)" OFF)
 
-set(VELMORA_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=all)
+# float-cast-overflow: a float converted to an integer it does not fit (not in gcc's "undefined").
+set(VELMORA_SANITIZERS -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all)
 
 if(VELMORA_SANITIZE OR VELMORA_FUZZ)
   add_compile_options(${VELMORA_SANITIZERS} -fno-omit-frame-pointer)
