@@ -7,7 +7,9 @@
 // raised at the given site.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "common/failure.h"
 
@@ -16,14 +18,43 @@ namespace velmora {
 using Real = long double;
 static_assert(sizeof(Real) > sizeof(double), "intermediates need a 64-bit significand");
 
+namespace detail {
+
+// Throws "Overflow" at `site`; kept out of line so that the conversions below stay small.
+[[noreturn]] void throwOverflow(Site site);
+
+// Rounds to the nearest integer, ties to even (the default rounding mode), and checks the range.
+// These conversions run several times in every frame, so they are inline and avoid two slow x87
+// paths: rint gives the same value as nearbyint without saving and restoring the floating-point
+// environment, and the whole number goes through double (exactly) rather than through an x87
+// conversion that switches the rounding mode to truncation and back.
+template <typename Int>
+Int roundInto(Real value, Site site) {
+  const Real rounded = std::rint(value);
+  if (!(rounded >= std::numeric_limits<Int>::min() && rounded <= std::numeric_limits<Int>::max())) {
+    throwOverflow(site);
+  }
+  return static_cast<Int>(static_cast<double>(rounded));
+}
+
+}  // namespace detail
+
 // Rounds an intermediate result to single precision, as every store does; "Overflow" when the
 // rounded value lies beyond the single-precision range.
-float store(Real value, Site site);
+inline float store(Real value, Site site) {
+  const float rounded = static_cast<float>(value);
+  if (!std::isfinite(rounded)) detail::throwOverflow(site);
+  return rounded;
+}
 
 // Rounds half to even into -32768..32767; "Overflow" outside.
-std::int16_t toInt16(Real value, Site site);
+inline std::int16_t toInt16(Real value, Site site) {
+  return detail::roundInto<std::int16_t>(value, site);
+}
 
 // Rounds half to even into the signed 32-bit range; "Overflow" outside.
-std::int32_t toInt32(Real value, Site site);
+inline std::int32_t toInt32(Real value, Site site) {
+  return detail::roundInto<std::int32_t>(value, site);
+}
 
 }  // namespace velmora

@@ -5,6 +5,8 @@
 
 #include "common/failure.h"
 #include "common/numbers.h"
+#include "display/circle_outline.h"
+#include "display/palette_registers.h"
 #include "display/vga_palette.h"
 
 namespace velmora {
@@ -23,9 +25,6 @@ int coordinate(float value, Site site) {
 std::uint8_t lineAttribute(std::int16_t colour) {
   return static_cast<std::uint8_t>(colour == -1 ? kForeground : colour);
 }
-
-// The vertical scaling of the circle: a radius t on the screen's rows.
-int verticalRadius(int t) { return (213 * t + 128) / 256; }
 
 }  // namespace
 
@@ -52,7 +51,12 @@ void Display::loadPalette(std::span<const std::int32_t> table, std::int32_t k) {
   const auto n = static_cast<std::int64_t>(table.size());
   if (k < 0 || k > n) throw Failure(ErrorCode::kSubscriptOutOfRange, Site::kLoadPalette);
   if (n - k < kPaletteSize) throw Failure(ErrorCode::kIllegalFunctionCall, Site::kLoadPalette);
-  const auto window = table.subspan(static_cast<std::size_t>(k), kPaletteSize);
+  const auto window = table.subspan(static_cast<std::size_t>(k)).first<kPaletteSize>();
+  // The usual load, in one go: every register changes, so the order of the writes does not show.
+  if (loadAllRegisters(window, screen_.palette)) {
+    ++screen_.revision;
+    return;
+  }
   for (const std::int32_t value : window) {
     if (value != -1 && (value & ~kPaletteValueBits) != 0) {
       throw Failure(ErrorCode::kIllegalFunctionCall, Site::kLoadPalette);
@@ -100,29 +104,7 @@ void Display::circle(float x, float y, float r, std::int16_t colour) {
   if (colour < -1) throw Failure(ErrorCode::kIllegalFunctionCall, Site::kCircle);
   const std::uint8_t attribute = lineAttribute(colour);
 
-  int a = 0;
-  int b = radius;
-  int d = 1 - radius;
-  for (;;) {
-    const int va = verticalRadius(a);
-    const int vb = verticalRadius(b);
-    plot(cx + a, cy + vb, attribute);
-    plot(cx - a, cy + vb, attribute);
-    plot(cx + a, cy - vb, attribute);
-    plot(cx - a, cy - vb, attribute);
-    plot(cx + b, cy + va, attribute);
-    plot(cx - b, cy + va, attribute);
-    plot(cx + b, cy - va, attribute);
-    plot(cx - b, cy - va, attribute);
-    if (a >= b) break;
-    if (d < 0) {
-      d += 2 * a + 3;
-    } else {
-      d += 2 * (a - b) + 5;
-      --b;
-    }
-    ++a;
-  }
+  drawCircleOutline(screen_, cx, cy, radius, attribute);
   ++screen_.revision;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <sstream>
 #include <string>
@@ -27,6 +28,7 @@ TEST(ScreenOptions, DefaultsToTheFullScreenAtTheChosenPace) {
   EXPECT_FALSE(options.windowed);
   EXPECT_EQ(options.scale, 0);
   EXPECT_EQ(options.framesPerSecond, 70);
+  EXPECT_FALSE(options.hostWindow);
 }
 
 TEST(ScreenOptions, ReadsTheVariables) {
@@ -39,11 +41,35 @@ TEST(ScreenOptions, ReadsTheVariables) {
   EXPECT_FALSE(optionsFor({{"VELMORA_WINDOWED", ""}}).windowed);
 }
 
+TEST(ScreenOptions, TheScreensaversWindowIsNamedInDecimalOrHex) {
+  const std::pair<const char*, std::uint32_t> ids[] = {
+      {"4194305", 4194305},     {"0x400001", 0x400001},     {"0X1A00007", 0x1A00007},
+      {"0x3e0000c", 0x3E0000C}, {"4294967295", 0xFFFFFFFF},
+  };
+  for (const auto& [text, id] : ids) {
+    EXPECT_EQ(optionsFor({{"XSCREENSAVER_WINDOW", text}}).hostWindow, id) << text;
+  }
+  EXPECT_FALSE(optionsFor({{"XSCREENSAVER_WINDOW", ""}}).hostWindow);
+}
+
 TEST(ScreenOptions, BadValuesAreReportedAndTheDefaultKept) {
   const std::pair<const char*, const char*> bad[] = {
-      {"VELMORA_WINDOWED", "yes"}, {"VELMORA_WINDOWED", "2"}, {"VELMORA_SCALE", "0"},
-      {"VELMORA_SCALE", "17"},     {"VELMORA_SCALE", "3x"},   {"VELMORA_FPS", "-1"},
-      {"VELMORA_FPS", "1001"},     {"VELMORA_FPS", " 60"},
+      {"VELMORA_WINDOWED", "yes"},
+      {"VELMORA_WINDOWED", "2"},
+      {"VELMORA_SCALE", "0"},
+      {"VELMORA_SCALE", "17"},
+      {"VELMORA_SCALE", "3x"},
+      {"VELMORA_FPS", "-1"},
+      {"VELMORA_FPS", "1001"},
+      {"VELMORA_FPS", " 60"},
+      {"XSCREENSAVER_WINDOW", "0"},
+      {"XSCREENSAVER_WINDOW", "0x"},
+      {"XSCREENSAVER_WINDOW", "-5"},
+      {"XSCREENSAVER_WINDOW", "12ab"},
+      {"XSCREENSAVER_WINDOW", "4294967296"},
+      {"XSCREENSAVER_WINDOW", "0x-1"},
+      {"XSCREENSAVER_WINDOW", " 0x400001"},
+      {"XSCREENSAVER_WINDOW", "x400001"},
   };
   for (const auto& [name, value] : bad) {
     std::string warnings;
@@ -51,6 +77,7 @@ TEST(ScreenOptions, BadValuesAreReportedAndTheDefaultKept) {
     EXPECT_FALSE(options.windowed) << name << "=" << value;
     EXPECT_EQ(options.scale, 0) << name << "=" << value;
     EXPECT_EQ(options.framesPerSecond, 70) << name << "=" << value;
+    EXPECT_FALSE(options.hostWindow) << name << "=" << value;
     EXPECT_NE(warnings.find(name), std::string::npos) << warnings;
     EXPECT_NE(warnings.find(std::string("'") + value + "'"), std::string::npos) << warnings;
   }

@@ -39,7 +39,8 @@ class SdlKeyboardTest : public ::testing::Test {
   }
 
   Screen screen;
-  SdlScreen device{screen, ScreenOptions{.windowed = true, .scale = 1, .framesPerSecond = 0}};
+  SdlScreen device{
+      screen, ScreenOptions{.windowed = true, .scale = 1, .framesPerSecond = 0, .hostWindow = {}}};
   SdlKeyboard keyboard{screen, device, 0};
 };
 

@@ -30,6 +30,33 @@ void readNumber(const Environment& environment, std::ostream& warnings, const ch
   }
 }
 
+// An X window id: decimal, or hex after "0x"; X ids are 32-bit and never 0.
+std::optional<std::uint32_t> windowId(std::string_view text) {
+  int base = 10;
+  if (text.starts_with("0x") || text.starts_with("0X")) {
+    text.remove_prefix(2);
+    base = 16;
+  }
+  std::uint32_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value == 0) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+void readWindowId(const Environment& environment, std::ostream& warnings,
+                  std::optional<std::uint32_t>& window) {
+  constexpr const char* kName = "XSCREENSAVER_WINDOW";
+  const char* text = environment(kName);
+  if (text == nullptr || *text == '\0') return;
+  window = windowId(text);
+  if (!window) {
+    warnings << "velmora: " << kName << " takes an X window id, in decimal or as 0x and hex, not '"
+             << text << "'\n";
+  }
+}
+
 }  // namespace
 
 ScreenOptions screenOptionsFrom(const Environment& environment, std::ostream& warnings) {
@@ -39,6 +66,7 @@ ScreenOptions screenOptionsFrom(const Environment& environment, std::ostream& wa
   options.windowed = windowed == 1;
   readNumber(environment, warnings, "VELMORA_SCALE", 1, 16, options.scale);
   readNumber(environment, warnings, "VELMORA_FPS", 0, 1000, options.framesPerSecond);
+  readWindowId(environment, warnings, options.hostWindow);
   return options;
 }
 

@@ -3,11 +3,15 @@
 //   VELMORA_WINDOWED=1   a resizable window instead of the full screen (0: full screen)
 //   VELMORA_SCALE=N      the window's first size: N times 320 x 240, the 4:3 frame (1...16)
 //   VELMORA_FPS=N        frames a second (1...1000); 0: as fast as the machine draws
+//   XSCREENSAVER_WINDOW  the X window to draw into, as the X screensaver daemons name it to the
+//                        programs they run: its id in decimal or in hex after "0x"
 //
 // A value that is not one of these is reported on the error output and the default kept.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <ostream>
 
 #include "display/pace.h"
@@ -22,6 +26,8 @@ struct ScreenOptions {
   int scale = 0;
   // Frames a second; 0 draws as fast as the machine can.
   int framesPerSecond = kDefaultFramesPerSecond;
+  // The window of another program to draw into instead of opening one (screensaver mode).
+  std::optional<std::uint32_t> hostWindow;
 };
 
 // The variable's value, or null when it is not set.

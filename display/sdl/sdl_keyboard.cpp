@@ -109,6 +109,6 @@ void SdlKeyboard::keyDown(const SDL_KeyboardEvent& event) {
   if (auto keystroke = pcKeystroke(key, modifiers)) buffer_.push(std::move(*keystroke));
 }
 
-bool SdlKeyboard::quitRequested() const { return closed_ || quitSignalled(); }
+bool SdlKeyboard::quitRequested() const { return closed_ || device_.lost() || quitSignalled(); }
 
 }  // namespace velmora

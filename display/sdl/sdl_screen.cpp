@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "display/sdl/host_window.h"
 #include "display/sdl/renderer_presenter.h"
 #include "display/sdl/surface_presenter.h"
 
@@ -52,7 +53,7 @@ SdlScreen::~SdlScreen() {
 
 bool SdlScreen::enterMode() {
   if (!startVideo()) return false;
-  if (openWindow()) return true;
+  if (options_.hostWindow ? openHostWindow() : openWindow()) return true;
   leaveMode();
   return false;
 }
@@ -62,11 +63,19 @@ void SdlScreen::leaveMode() {
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   window_ = nullptr;
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  host_.reset();  // only after SDL's video: see host_window.h
 }
 
 bool SdlScreen::startVideo() {
   // The program catches the quit signals itself (see quit_signals.h).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (options_.hostWindow) {
+    // A host window is named by its X window id, which only the X11 driver understands; and the
+    // screensaver that runs us must not be told to hold itself back.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    host_ = std::make_unique<HostWindow>(*options_.hostWindow);  // before SDL: see host_window.h
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   if (visibleDriver()) return true;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -92,6 +101,16 @@ bool SdlScreen::openWindow() {
   return true;
 }
 
+bool SdlScreen::openHostWindow() {
+  window_ = host_->adopt();
+  if (window_ == nullptr) return false;
+  presenter_ = choosePresenter();
+  if (presenter_ == nullptr) return false;
+  limiter_ = RefreshLimiter(refreshRate());
+  damaged_ = true;
+  return true;
+}
+
 std::unique_ptr<Presenter> SdlScreen::choosePresenter() {
   // The renderer's presents wait for the display's refresh, except when the program is to run as
   // fast as the machine draws: then waiting would hold the drawing up.
@@ -99,6 +118,9 @@ std::unique_ptr<Presenter> SdlScreen::choosePresenter() {
   if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr) {
     return RendererPresenter::create(window_, RendererPresenter::Kind::kAny, vsync);
   }
+  // A host's window keeps the visual its owner chose, which an OpenGL context need not accept;
+  // the window surface takes any.
+  if (options_.hostWindow) return SurfacePresenter::create(window_);
   if (auto hardware =
           RendererPresenter::create(window_, RendererPresenter::Kind::kHardware, vsync)) {
     return hardware;
@@ -130,7 +152,7 @@ bool SdlScreen::fullScreen() const {
 }
 
 void SdlScreen::refresh(Clock::time_point now) {
-  if (presenter_ == nullptr || !pendingRefresh() || !limiter_.allowed(now)) return;
+  if (presenter_ == nullptr || lost() || !pendingRefresh() || !limiter_.allowed(now)) return;
   if (presenter_->present(screen_, damaged_)) {
     shownRevision_ = screen_.revision;
     damaged_ = false;

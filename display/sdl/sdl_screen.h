@@ -12,6 +12,13 @@
 // when there is a renderer on it, otherwise through our own scaler into the window surface
 // (SDL_RENDER_DRIVER set: always through SDL's renderer, that one). Presents happen only when
 // something changed and at most at the display's refresh rate; the palette is applied at each.
+//
+// Screensaver mode (ScreenOptions::hostWindow): the picture goes into another program's X window
+// instead of one of our own, letter-boxed to that window's size whatever it becomes. The host owns
+// the window, the keyboard and the mouse: we take no focus, grab nothing, leave its cursor alone,
+// ask for none of its input events and never destroy it; and we draw through the window surface
+// (or the renderer that SDL_RENDER_DRIVER names), which works on whatever visual the host chose.
+// An id that names no window fails entering the mode; a window that its host destroys is `lost`.
 #pragma once
 
 #include <SDL.h>
@@ -21,6 +28,7 @@
 #include <optional>
 
 #include "display/screen.h"
+#include "display/sdl/host_window.h"
 #include "display/sdl/pacing.h"
 #include "display/sdl/presenter.h"
 #include "display/sdl/screen_options.h"
@@ -48,10 +56,13 @@ class SdlScreen : public VideoDevice {
   void toggleFullScreen();
   // Notes what the window system did to the window: shown, resized, uncovered...
   void windowEvent(const SDL_WindowEvent& event);
+  // True once the host window is gone (its owner destroyed it): there is nothing left to draw in.
+  bool lost() const { return host_ != nullptr && host_->gone(); }
 
  private:
   bool startVideo();
   bool openWindow();
+  bool openHostWindow();
   std::unique_ptr<Presenter> choosePresenter();
   int windowScale() const;
   int refreshRate() const;
@@ -59,7 +70,8 @@ class SdlScreen : public VideoDevice {
 
   const Screen& screen_;
   const ScreenOptions options_;
-  SDL_Window* window_ = nullptr;
+  std::unique_ptr<HostWindow> host_;  // in screensaver mode, the window we draw in
+  SDL_Window* window_ = nullptr;      // ours, or the host's
   std::unique_ptr<Presenter> presenter_;
   RefreshLimiter limiter_{60};
   std::uint64_t shownRevision_ = 0;

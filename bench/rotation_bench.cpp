@@ -1,0 +1,48 @@
+// The palette rotation step (validate and load 256 registers from the colour table) against a
+// plain copy of the same 1 KiB, over one whole turn of PALSTART (0...256).
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstring>
+#include <sstream>
+
+#include "animation/colour_table.h"
+#include "display/offscreen/offscreen_device.h"
+#include "side_by_side.h"
+
+namespace velmora::bench {
+namespace {
+
+constexpr int kStartsPerTurn = 257;
+
+void rotationTurn(benchmark::State& state) {
+  Screen screen;
+  OffscreenDevice device;
+  std::ostringstream text;
+  Display display(screen, device, text);
+  display.enterMode();
+  Settings settings;
+  setDefaults(settings);
+  settings.ROTATECOLORS = TRUE;
+  PalTable table{};
+  buildColourTable(settings, table, display);  // the extended table, as a rotating run builds it
+  std::array<std::int32_t, kPaletteSize> copy{};
+  timeSideBySide(
+      state,
+      {"rotation step: validate and load 256 registers", "plain copy of the same 1 KiB", "<= 3"},
+      [&] {
+        for (int step = 0; step < kStartsPerTurn; ++step) rotationStep(settings, table, display);
+        benchmark::DoNotOptimize(settings);
+      },
+      [&] {
+        for (int start = 0; start < kStartsPerTurn; ++start) {
+          std::memcpy(copy.data(), table.data() + start, sizeof copy);
+          benchmark::DoNotOptimize(copy.data());
+          benchmark::ClobberMemory();
+        }
+      });
+}
+BENCHMARK(rotationTurn)->Name("rotation_step/turn_vs_copying_1KiB")->UseManualTime();
+
+}  // namespace
+}  // namespace velmora::bench

@@ -1,0 +1,33 @@
+// The program started with its defaults on an off-screen display, ready for more frame steps:
+// the state from which the frame-step benchmarks run.
+#pragma once
+
+#include <cstdint>
+#include <sstream>
+
+#include "display/display.h"
+#include "display/offscreen/offscreen_device.h"
+#include "settings/settings.h"
+
+namespace velmora::bench {
+
+// The number of frames of one whole swell-and-shrink cycle of the radius with the defaults: from
+// MINRAD 5 up to MAXRAD 75 and back, one pixel per frame.
+inline constexpr int kRadiusCycleFrames = 140;
+
+class StartedProgram {
+ public:
+  // Runs the program itself (start-up, background, main loop) for `frames` frames.
+  explicit StartedProgram(std::uint64_t frames);
+
+  // Takes frame steps until the radius stands at MINRAD, so that the next frame starts a cycle.
+  void advanceToRadiusCycle();
+
+  Screen screen;
+  OffscreenDevice device;
+  std::ostringstream text;
+  Display display{screen, device, text};
+  Settings settings;  // the record as the program left it
+};
+
+}  // namespace velmora::bench
