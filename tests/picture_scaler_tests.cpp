@@ -73,6 +73,33 @@ struct Picture {
   }
 };
 
+// Both conversions, the one this processor runs and the one without vector instructions, give
+// every pixel its attribute's colour, and leave the pixels after the picture as they were.
+TEST(PictureScaler, TheConversionsLookEveryPixelUp) {
+  using Conversion = void (*)(const Screen&, const ColourMap&, std::span<std::uint32_t>);
+  const struct {
+    const char* name;
+    Conversion convert;
+  } conversions[] = {{"toPixels", toPixels}, {"toPixelsPortably", toPixelsPortably}};
+  constexpr std::size_t kCount = kScreenWidth * kScreenHeight;
+  constexpr std::uint32_t kUntouched = 0xDEADBEEFu;
+  for (const auto& conversion : conversions) {
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+      const Picture picture(seed);
+      std::vector<std::uint32_t> pixels(kCount + 9, kUntouched);
+      conversion.convert(picture.screen, picture.colours, pixels);
+      std::size_t wrong = 0;
+      for (std::size_t i = 0; i < kCount; ++i) {
+        wrong += pixels[i] != picture.colours[picture.screen.pixels[i]];
+      }
+      EXPECT_EQ(wrong, 0u) << conversion.name << ", seed " << seed;
+      EXPECT_TRUE(std::all_of(pixels.begin() + kCount, pixels.end(),
+                              [](std::uint32_t pixel) { return pixel == kUntouched; }))
+          << conversion.name << ", seed " << seed;
+    }
+  }
+}
+
 // The two steps done the plain way: the picture at an integer multiple with nearest-neighbour,
 // then sampled at each frame pixel's centre with bilinear filtering.
 std::vector<std::uint32_t> scaledTheLongWay(const Picture& picture, int width, int height) {

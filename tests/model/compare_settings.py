@@ -3,8 +3,10 @@
 generated settings files and checks that they agree byte for byte.
 
     compare_settings.py VELMORA_SETTINGS [--count N] [--seed S] [--keep DIR]
+    compare_settings.py VELMORA_SETTINGS --files DIR [--keep DIR]
 
-The files come from settings_cases.py (case i depends only on the seed and i). Where the model
+The files come from settings_cases.py (case i depends only on the seed and i), or with --files
+from a directory, such as the inputs a fuzzer found. Where the model
 prints the record, the tool must print the same bytes and exit with 0; where the model prints
 "FAILURE <message>", the tool must exit with 1 and print the failure report with that message.
 """
@@ -51,24 +53,32 @@ def main(argv):
     parser.add_argument("--count", type=int, default=300)
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--keep", help="copy the files that disagree into this directory")
+    parser.add_argument("--files", help="compare on the files of this directory instead")
     args = parser.parse_args(argv[1:])
 
+    if args.files:
+        return compare(args, args.files, "")
     with tempfile.TemporaryDirectory(prefix="velmora-settings-cases-") as cases:
         subprocess.run([sys.executable, os.path.join(HERE, "settings_cases.py"), cases,
                         str(args.count), str(args.seed)], check=True)
-        failures = 0
-        for name in sorted(os.listdir(cases)):
-            path = os.path.join(cases, name)
-            found = disagreement(args.tool, path)
-            if found is None:
-                continue
-            failures += 1
-            print(f"{name} (seed {args.seed}) disagrees; its bytes: {open(path, 'rb').read()[:300]!r}")
-            print(found)
-            if args.keep:
-                os.makedirs(args.keep, exist_ok=True)
-                shutil.copy(path, args.keep)
-    print(f"{args.count - failures} of {args.count} settings files agree with the model")
+        return compare(args, cases, f" (seed {args.seed})")
+
+
+def compare(args, directory, origin):
+    names = sorted(os.listdir(directory))
+    failures = 0
+    for name in names:
+        path = os.path.join(directory, name)
+        found = disagreement(args.tool, path)
+        if found is None:
+            continue
+        failures += 1
+        print(f"{name}{origin} disagrees; its bytes: {open(path, 'rb').read()[:300]!r}")
+        print(found)
+        if args.keep:
+            os.makedirs(args.keep, exist_ok=True)
+            shutil.copy(path, args.keep)
+    print(f"{len(names) - failures} of {len(names)} settings files agree with the model")
     return 1 if failures else 0
 
 

@@ -1,0 +1,117 @@
+#!/usr/bin/env python3
+"""The ways VELMORA ends on a real X server besides Space: each quit signal in full screen, and
+the window's close and each quit signal while the failure report waits for a key. Every one of
+them ends the program within a second with exit code 0, its window gone and the X screen as large
+as before. Uses the X session of real_screen_tests.py and prints its kind of lines.
+
+    endings_tests.py VELMORA VELMORA-RENDER
+"""
+
+import os
+import select
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from real_screen_tests import (SCREEN_HEIGHT, SCREEN_WIDTH, CheckFailed, Velmora,  # noqa: E402
+                               XSession, check, rendered, run)
+
+QUIT_SIGNALS = ("SIGINT", "SIGTERM", "SIGHUP")
+HIT_ANY_KEY = b"Hit any key to return to system"
+
+
+def screen_size(session):
+    for line in run(["xdpyinfo"], env=session.env).stdout.decode().splitlines():
+        if "dimensions:" in line:
+            return line.split()[1]
+    raise CheckFailed("xdpyinfo shows no screen")
+
+
+def expect_desktop_back(session, run_, how, size_before):
+    took = run_.expect_end(how)
+    size = screen_size(session)
+    check(size == size_before, f"{how}: the screen is {size}, not {size_before} as before")
+    return took
+
+
+def await_output(run_, text, timeout=10):
+    """Reads the terminal of an interactive run until `text` has appeared."""
+    deadline = time.monotonic() + timeout
+    while text not in run_.output:
+        left = deadline - time.monotonic()
+        check(left > 0, f"the program did not print {text!r}; it printed {run_.output!r}")
+        ready, _, _ = select.select([run_.terminal], [], [], left)
+        if ready:
+            run_.output += os.read(run_.terminal, 4096)
+
+
+def test_signals_in_full_screen(session, velmora, render):
+    results = []
+    for name in QUIT_SIGNALS:
+        size = screen_size(session)
+        run_ = Velmora(session, velmora)
+        try:
+            geometry = session.geometry(run_.window)
+            check(geometry == (0, 0, SCREEN_WIDTH, SCREEN_HEIGHT), f"full screen is {geometry}")
+            run_.process.send_signal(getattr(signal, name))
+            took = expect_desktop_back(session, run_, f"{name} in full screen", size)
+            results.append(f"{name} in {took:.2f} s")
+        finally:
+            run_.kill()
+    return "from full screen: " + ", ".join(results)
+
+
+def test_endings_while_the_report_waits(session, velmora, render):
+    with tempfile.TemporaryDirectory(prefix="velmora-x-") as directory:
+        return endings_while_the_report_waits(session, velmora, render, directory)
+
+
+def endings_while_the_report_waits(session, velmora, render, directory):
+    # A radius beyond 32767 overflows in the first frame's circle, with the mode active.
+    settings, _, report = rendered(render, directory, b"RADIUS=40000\r\nMAXRAD=100000\r\n")
+    check(b"Overflow" in report, f"velmora-render reported {report!r}")
+    results = []
+    for how in ("the window manager's close",) + QUIT_SIGNALS:
+        size = screen_size(session)
+        run_ = Velmora(session, velmora, [settings], interactive=True, VELMORA_WINDOWED="1",
+                       VELMORA_SCALE="2")
+        try:
+            await_output(run_, HIT_ANY_KEY)
+            if how in QUIT_SIGNALS:
+                run_.process.send_signal(getattr(signal, how))
+            else:
+                session.press(run_.window, "ctrl+alt+Escape")  # evilwm: close the window
+            took = expect_desktop_back(session, run_, f"{how} at the report", size)
+            check(run_.output.startswith(report), f"printed {run_.output!r}")
+            results.append(f"{how} in {took:.2f} s")
+        finally:
+            run_.kill()
+    return "at the report: " + ", ".join(results)
+
+
+TESTS = [test_signals_in_full_screen, test_endings_while_the_report_waits]
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    velmora, render = (os.path.abspath(path) for path in sys.argv[1:])
+    failed = 0
+    with XSession() as session:
+        for test in TESTS:
+            name = test.__name__[len("test_"):]
+            try:
+                print(f"PASS {name}: {test(session, velmora, render)}", flush=True)
+            except (CheckFailed, subprocess.TimeoutExpired) as failure:
+                failed += 1
+                print(f"FAIL {name}: {failure}", flush=True)
+    print(f"{len(TESTS) - failed} passed, {failed} failed")
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main()
