@@ -152,17 +152,19 @@ class Velmora:
         self.directory = tempfile.mkdtemp(prefix="velmora-x-")
         env = dict(session.env, **variables)
         self.output = b""
+        # What the program says on its error output, shown when a check of its end fails.
+        self.errors = open(os.path.join(self.directory, "stderr.txt"), "w+b")
         if interactive:  # standard input and output a terminal, as in a console
             self.terminal, child = pty.openpty()
             tty.setraw(child)
             self.process = subprocess.Popen([program, *arguments], cwd=self.directory, env=env,
-                                            stdin=child, stdout=child, stderr=subprocess.DEVNULL)
+                                            stdin=child, stdout=child, stderr=self.errors)
             os.close(child)
         else:
             self.terminal = None
             self.process = subprocess.Popen([program, *arguments], cwd=self.directory, env=env,
                                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                            stderr=subprocess.DEVNULL)
+                                            stderr=self.errors)
         self.window = session.window()
 
     def screenshot_file(self, number=1):
@@ -199,7 +201,9 @@ class Velmora:
             os.close(self.terminal)
         else:
             self.output = self.process.stdout.read()
-        check(code == 0, f"{how}: exit code {code}")
+        self.errors.seek(0)
+        errors = self.errors.read()[-600:]
+        check(code == 0, f"{how}: exit code {code}; its error output ended {errors!r}")
         check(self.session.window_gone(), f"{how}: the window is still there")
         return took
 
@@ -208,6 +212,7 @@ class Velmora:
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
+        self.errors.close()
         shutil.rmtree(self.directory, ignore_errors=True)
 
 
