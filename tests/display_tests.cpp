@@ -145,22 +145,12 @@ TEST_F(DisplayTest, SlantedLinesJoinTheirEnds) {
 }
 
 TEST_F(DisplayTest, CirclesOfSmallRadiiPlotTheirHandWorkedPixels) {
+  const Pixels radiusTwo = {{0, 2},  {0, -2},  {2, 0}, {-2, 0}, {1, 2},  {-1, 2},
+                            {1, -2}, {-1, -2}, {2, 1}, {-2, 1}, {2, -1}, {-2, -1}};
   const std::pair<float, Pixels> cases[] = {
       {0.f, {{0, 0}}},
       {1.f, {{0, 1}, {0, -1}, {1, 0}, {-1, 0}}},
-      {2.f,
-       {{0, 2},
-        {0, -2},
-        {2, 0},
-        {-2, 0},
-        {1, 2},
-        {-1, 2},
-        {1, -2},
-        {-1, -2},
-        {2, 1},
-        {-2, 1},
-        {2, -1},
-        {-2, -1}}},
+      {2.f, radiusTwo},
       {3.f,
        {{0, 2},
         {0, -2},
@@ -178,19 +168,7 @@ TEST_F(DisplayTest, CirclesOfSmallRadiiPlotTheirHandWorkedPixels) {
         {-2, 2},
         {2, -2},
         {-2, -2}}},
-      {2.5f,
-       {{0, 2},
-        {0, -2},
-        {2, 0},
-        {-2, 0},
-        {1, 2},
-        {-1, 2},
-        {1, -2},
-        {-1, -2},
-        {2, 1},
-        {-2, 1},
-        {2, -1},
-        {-2, -1}}},  // 2.5 rounds to 2
+      {2.5f, radiusTwo},  // 2.5 rounds to 2
   };
   for (const auto& [radius, pixels] : cases) {
     screen.pixels.fill(0);

@@ -8,23 +8,12 @@
 #include <vector>
 
 #include "common/failure.h"
+#include "record_helpers.h"
 #include "settings/settings_line.h"
 #include "tools/record_listing.h"
 
 namespace velmora {
 namespace {
-
-std::string listing(const Settings& settings) {
-  std::ostringstream out;
-  listRecord(settings, out);
-  return out.str();
-}
-
-Settings defaults() {
-  Settings settings;
-  setDefaults(settings);
-  return settings;
-}
 
 Settings afterLines(const std::vector<std::string>& lines) {
   Settings settings = defaults();

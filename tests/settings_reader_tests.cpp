@@ -16,6 +16,7 @@
 #include <string>
 
 #include "common/failure.h"
+#include "record_helpers.h"
 #include "settings/settings_file.h"
 #include "settings/settings_reader.h"
 #include "tools/record_listing.h"
@@ -26,18 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kData = fs::path(VELMORA_TEST_DATA) / "settings";
-
-std::string listing(const Settings& settings) {
-  std::ostringstream out;
-  listRecord(settings, out);
-  return out.str();
-}
-
-Settings defaults() {
-  Settings settings;
-  setDefaults(settings);
-  return settings;
-}
 
 Settings read(const std::string& commandTail) {
   Settings settings = defaults();
