@@ -63,7 +63,8 @@ void SdlScreen::leaveMode() {
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   window_ = nullptr;
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  host_.reset();  // only after SDL's video: see host_window.h
+  wakeupErrors_.reset();  // only after SDL's video: see x_wakeup_errors.h
+  host_.reset();          // likewise: see host_window.h
 }
 
 bool SdlScreen::startVideo() {
@@ -76,6 +77,7 @@ bool SdlScreen::startVideo() {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     host_ = std::make_unique<HostWindow>(*options_.hostWindow);  // before SDL: see host_window.h
   }
+  wakeupErrors_.emplace();  // before SDL's video: see x_wakeup_errors.h
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   if (visibleDriver()) return true;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);

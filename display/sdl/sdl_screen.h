@@ -32,6 +32,7 @@
 #include "display/sdl/pacing.h"
 #include "display/sdl/presenter.h"
 #include "display/sdl/screen_options.h"
+#include "display/sdl/x_wakeup_errors.h"
 #include "display/video_device.h"
 
 namespace velmora {
@@ -71,7 +72,9 @@ class SdlScreen : public VideoDevice {
   const Screen& screen_;
   const ScreenOptions options_;
   std::unique_ptr<HostWindow> host_;  // in screensaver mode, the window we draw in
-  SDL_Window* window_ = nullptr;      // ours, or the host's
+  // Passes over SDL's wake-ups that reach a window closing at the end; outlives SDL's video.
+  std::optional<WakeupErrors> wakeupErrors_;
+  SDL_Window* window_ = nullptr;  // ours, or the host's
   std::unique_ptr<Presenter> presenter_;
   RefreshLimiter limiter_{60};
   std::uint64_t shownRevision_ = 0;
