@@ -16,6 +16,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from checks import check, run_checks  # noqa: E402
+
 PROGRAMS = ["velmora", "velmora-render", "velmora-settings"]
 MANUAL_PAGES = {"share/man/man6/velmora.6": "VELMORA(6)",
                 "share/man/man1/velmora-render.1": "VELMORA-RENDER(1)",
@@ -23,15 +26,6 @@ MANUAL_PAGES = {"share/man/man6/velmora.6": "VELMORA(6)",
 LAUNCHER = "share/applications/velmora.desktop"
 SCREENSAVER_ENTRY = "share/applications/screensavers/velmora.desktop"
 ICON_SIZES = [32, 48, 64, 128, 256]
-
-
-class CheckFailed(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise CheckFailed(message)
 
 
 def run(command, **kwargs):
@@ -139,23 +133,11 @@ def main():
     if len(sys.argv) != 5:
         sys.exit(__doc__)
     cmake, build, source, version = sys.argv[1:]
-    passed = failed = 0
     with tempfile.TemporaryDirectory(prefix="velmora-install-") as prefix:
         installed = run([cmake, "--install", build, "--prefix", prefix])
         if installed.returncode != 0:
             sys.exit(f"cmake --install failed: {installed.stderr.decode()}")
-        for test in TESTS:
-            name = test.__name__[len("test_"):]
-            try:
-                detail = test(prefix, source, version)
-            except CheckFailed as failure:
-                failed += 1
-                print(f"FAIL {name}: {failure}", flush=True)
-                continue
-            passed += 1
-            print(f"PASS {name}: {detail}", flush=True)
-    print(f"{passed} passed, {failed} failed")
-    sys.exit(1 if failed else 0)
+        run_checks(TESTS, prefix, source, version)
 
 
 if __name__ == "__main__":

@@ -10,7 +10,6 @@ as before. Uses the X session of real_screen_tests.py and prints its kind of lin
 import os
 import select
 import signal
-import subprocess
 import sys
 import tempfile
 import time
@@ -18,7 +17,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from real_screen_tests import (SCREEN_HEIGHT, SCREEN_WIDTH, CheckFailed, Velmora,  # noqa: E402
-                               XSession, check, rendered, run)
+                               XSession, check, rendered, run, run_checks)
 
 QUIT_SIGNALS = ("SIGINT", "SIGTERM", "SIGHUP")
 HIT_ANY_KEY = b"Hit any key to return to system"
@@ -100,17 +99,8 @@ def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
     velmora, render = (os.path.abspath(path) for path in sys.argv[1:])
-    failed = 0
     with XSession() as session:
-        for test in TESTS:
-            name = test.__name__[len("test_"):]
-            try:
-                print(f"PASS {name}: {test(session, velmora, render)}", flush=True)
-            except (CheckFailed, subprocess.TimeoutExpired) as failure:
-                failed += 1
-                print(f"FAIL {name}: {failure}", flush=True)
-    print(f"{len(TESTS) - failed} passed, {failed} failed")
-    sys.exit(1 if failed else 0)
+        run_checks(TESTS, session, velmora, render)
 
 
 if __name__ == "__main__":

@@ -18,22 +18,12 @@ import tempfile
 import time
 import tty
 
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from checks import CheckFailed, check, run, run_checks  # noqa: E402,F401
+
 SCREEN_WIDTH, SCREEN_HEIGHT = 1280, 1024
 NO_VGA = b"You need 256 color VGA for this program.\r\n"
 CLK_TCK = os.sysconf("SC_CLK_TCK")
-
-
-class CheckFailed(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise CheckFailed(message)
-
-
-def run(command, timeout=10, **kwargs):
-    return subprocess.run(command, capture_output=True, timeout=timeout, check=False, **kwargs)
 
 
 class XSession:
@@ -311,19 +301,6 @@ def test_other_ways_to_end(session, velmora, render):
     return ", ".join(results)
 
 
-def settings_reader_present(render, directory):
-    """True once velmora reads settings files: a file switching the background off changes the
-    picture."""
-    plain, without = (os.path.join(directory, n) for n in ("plain.raw", "without.raw"))
-    settings = os.path.join(directory, "no-background.txt")
-    with open(settings, "wb") as file:
-        file.write(b"BKGNDLINES=NO\r\n")
-    run([render, "--frames", "1", "--raw", plain])
-    run([render, "--frames", "1", "--raw", without, settings])
-    with open(plain, "rb") as a, open(without, "rb") as b:
-        return a.read() != b.read()
-
-
 def rendered(render, directory, settings_text, frames=1):
     settings = os.path.join(directory, "settings.txt")
     with open(settings, "wb") as file:
@@ -339,8 +316,6 @@ def test_paused_start(session, velmora, render):
 
 
 def paused_start(session, velmora, render, directory):
-    if not settings_reader_present(render, directory):
-        return None
     settings, expected, _ = rendered(render, directory, b"PAUSED=YES\r\n")
     run_ = Velmora(session, velmora, [settings], VELMORA_WINDOWED="1", VELMORA_SCALE="3")
     try:
@@ -360,8 +335,6 @@ def test_failure_report(session, velmora, render):
 
 
 def failure_report(session, velmora, render, directory):
-    if not settings_reader_present(render, directory):
-        return None
     # A radius beyond 32767 overflows in the first frame's circle, with the mode active.
     settings, expected, report = rendered(render, directory,
                                           b"RADIUS=40000\r\nMAXRAD=100000\r\n")
@@ -392,24 +365,8 @@ def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
     velmora, render = (os.path.abspath(path) for path in sys.argv[1:])
-    passed = failed = skipped = 0
     with XSession() as session:
-        for test in TESTS:
-            name = test.__name__[len("test_"):]
-            try:
-                detail = test(session, velmora, render)
-            except (CheckFailed, subprocess.TimeoutExpired) as failure:
-                failed += 1
-                print(f"FAIL {name}: {failure}", flush=True)
-                continue
-            if detail is None:
-                skipped += 1
-                print(f"SKIP {name}: this build does not read settings files yet", flush=True)
-            else:
-                passed += 1
-                print(f"PASS {name}: {detail}", flush=True)
-    print(f"{passed} passed, {failed} failed, {skipped} skipped")
-    sys.exit(1 if failed else 0)
+        run_checks(TESTS, session, velmora, render)
 
 
 if __name__ == "__main__":

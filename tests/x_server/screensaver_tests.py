@@ -19,7 +19,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from real_screen_tests import (NO_VGA, SCREEN_HEIGHT, SCREEN_WIDTH, CheckFailed,  # noqa: E402
-                               XSession, check, differing_rows, frame_picture, rendered, run)
+                               XSession, check, differing_rows, frame_picture, rendered, run,
+                               run_checks)
 
 HOST_PROGRAM = os.path.join(os.path.dirname(os.path.abspath(__file__)), "host_window.py")
 HOST_X, HOST_Y = 100, 100
@@ -234,20 +235,8 @@ def main():
     shots = sys.argv[3] if len(sys.argv) == 4 else None
     if shots:
         os.makedirs(shots, exist_ok=True)
-    passed = failed = 0
     with XSession() as session:
-        for test in TESTS:
-            name = test.__name__[len("test_"):]
-            try:
-                detail = test(session, velmora, render, shots)
-            except (CheckFailed, subprocess.TimeoutExpired) as failure:
-                failed += 1
-                print(f"FAIL {name}: {failure}", flush=True)
-                continue
-            passed += 1
-            print(f"PASS {name}: {detail}", flush=True)
-    print(f"{passed} passed, {failed} failed")
-    sys.exit(1 if failed else 0)
+        run_checks(TESTS, session, velmora, render, shots)
 
 
 if __name__ == "__main__":
