@@ -17,7 +17,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from real_screen_tests import (SCREEN_HEIGHT, SCREEN_WIDTH, CheckFailed, Velmora,  # noqa: E402
-                               XSession, check, rendered, run, run_checks)
+                               check, rendered, run, run_x_checks)
 
 QUIT_SIGNALS = ("SIGINT", "SIGTERM", "SIGHUP")
 HIT_ANY_KEY = b"Hit any key to return to system"
@@ -96,11 +96,7 @@ TESTS = [test_signals_in_full_screen, test_endings_while_the_report_waits]
 
 
 def main():
-    if len(sys.argv) != 3:
-        sys.exit(__doc__)
-    velmora, render = (os.path.abspath(path) for path in sys.argv[1:])
-    with XSession() as session:
-        run_checks(TESTS, session, velmora, render)
+    run_x_checks(TESTS, __doc__)
 
 
 if __name__ == "__main__":

@@ -361,12 +361,18 @@ TESTS = [test_no_display, test_window, test_full_screen, test_renderer, test_oth
          test_paused_start, test_failure_report]
 
 
-def main():
+def run_x_checks(tests, usage):
+    """The main of a script whose checks take an X session, velmora and velmora-render, named on
+    its command line."""
     if len(sys.argv) != 3:
-        sys.exit(__doc__)
+        sys.exit(usage)
     velmora, render = (os.path.abspath(path) for path in sys.argv[1:])
     with XSession() as session:
-        run_checks(TESTS, session, velmora, render)
+        run_checks(tests, session, velmora, render)
+
+
+def main():
+    run_x_checks(TESTS, __doc__)
 
 
 if __name__ == "__main__":
