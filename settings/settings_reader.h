@@ -10,14 +10,25 @@
 // printed. Once the file is open, its failures are not absorbed: an over-long line, a bad number
 // or exhausted memory throws `Failure` (Site::kSettingsLine or Site::kSettingsNumber), and the
 // fields already set stay set.
+//
+// A file of many megabytes is read in pieces at the same time, one thread a piece (file_pieces.h):
+// each piece notes the fields its lines set and how it ended, and the pieces are then taken in
+// the file's order, so the record and the failure are those of reading the file line by line.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "settings/settings.h"
+#include "settings/settings_file.h"
 
 namespace velmora {
 
 void readSettings(Settings& settings, std::string_view commandTail);
+
+// Reads an open settings file cut into up to `parts` pieces, with up to `threads` threads at a
+// time. `readSettings` chooses both from the file's size and the processor.
+void readSettingsFile(Settings& settings, const SettingsFile& file, std::size_t parts,
+                      std::size_t threads);
 
 }  // namespace velmora

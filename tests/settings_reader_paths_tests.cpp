@@ -1,6 +1,7 @@
-// The reader's lean path against the full one that velmora-settings explains with: on the
-// generated corpus, the fixtures, the examples, and files whose lines end around the reader's
-// block boundary, both must leave the same record, bit for bit, and fail the same way.
+// The reader's lean path against the full one that velmora-settings explains with, and the file
+// read in pieces at the same time against both: on the generated corpus, the fixtures, the
+// examples, and files whose lines end around the reader's block boundary, all must leave the same
+// record, bit for bit, and fail the same way.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -51,12 +52,31 @@ void readFully(Settings& settings, const std::string& path) {
   while (lines.next(line)) applySettingsLine(settings, line);
 }
 
+void expectSame(const Outcome& outcome, const Outcome& expected, const std::string& what) {
+  EXPECT_EQ(std::memcmp(&outcome.settings, &expected.settings, sizeof(Settings)), 0) << what;
+  EXPECT_EQ(outcome.code, expected.code) << what;
+  EXPECT_EQ(outcome.site, expected.site) << what;
+}
+
+// Cut into `parts` pieces, read by three threads.
+void readInPieces(Settings& settings, const std::string& path, std::size_t parts) {
+  const auto file = SettingsFile::open(path);
+  ASSERT_TRUE(file) << path;
+  readSettingsFile(settings, *file, parts, 3);
+}
+
 void expectSameOutcome(const fs::path& path) {
   const Outcome lean = outcomeOf([&](Settings& s) { readSettings(s, path.string()); });
   const Outcome full = outcomeOf([&](Settings& s) { readFully(s, path.string()); });
-  EXPECT_EQ(std::memcmp(&lean.settings, &full.settings, sizeof(Settings)), 0) << path;
-  EXPECT_EQ(lean.code, full.code) << path;
-  EXPECT_EQ(lean.site, full.site) << path;
+  expectSame(lean, full, path.string());
+  // A cut every few bytes for a small file, so that cuts fall on every kind of byte.
+  const std::size_t size = fs::file_size(path);
+  for (const std::size_t parts :
+       {std::size_t{2}, std::size_t{7}, std::min(size, std::size_t{300})}) {
+    const Outcome pieces = outcomeOf(
+        [&](Settings& s) { readInPieces(s, path.string(), std::max(parts, std::size_t{2})); });
+    expectSame(pieces, full, path.string() + " in " + std::to_string(parts) + " parts");
+  }
 }
 
 void expectSameOutcomeForAll(const fs::path& directory) {

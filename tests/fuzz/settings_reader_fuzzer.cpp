@@ -4,8 +4,8 @@
 // file is read to a record, in which only the settable fields may have changed, the numbers stay
 // finite and the flags hold TRUE or FALSE; or it ends the reader with exactly one of the reader's
 // failures, whose report is the program's. velmora-settings, with and without --values, comes to
-// the same outcome. Nothing after a Ctrl-Z counts, and neither do zero bytes nor the case of a
-// letter.
+// the same outcome, and so does the file read in pieces at the same time. Nothing after a Ctrl-Z
+// counts, and neither do zero bytes nor the case of a letter.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "settings/settings_file.h"
 #include "settings/settings_reader.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "tools/record_listing.h"
@@ -69,6 +70,21 @@ Outcome read(std::string_view bytes) {
   setDefaults(outcome.settings);
   try {
     readSettings(outcome.settings, settingsFile().name());
+  } catch (const Failure& failure) {
+    outcome.failure = failure;
+  }
+  return outcome;
+}
+
+// Cut into `parts` pieces, read by two threads.
+Outcome readInPieces(std::string_view bytes, std::size_t parts) {
+  settingsFile().hold(bytes);
+  Outcome outcome;
+  setDefaults(outcome.settings);
+  const auto file = SettingsFile::open(settingsFile().name());
+  require(file.has_value(), "the memory file cannot be opened");
+  try {
+    readSettingsFile(outcome.settings, *file, parts, 2);
   } catch (const Failure& failure) {
     outcome.failure = failure;
   }
@@ -160,6 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   requireSameWithTool(outcome);
 
+  require(readInPieces(bytes, 2 + size % 29).sameAs(outcome), "reading in pieces changed it");
   require(read(bytes + "\x1a" + "X=1E99\r\n").sameAs(outcome), "bytes after a Ctrl-Z counted");
   require(read(upperCase(bytes)).sameAs(outcome), "the case of a letter counted");
   std::string withZeroBytes = bytes;
