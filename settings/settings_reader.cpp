@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <limits>
 #include <string>
@@ -20,7 +20,6 @@ namespace {
 
 // A piece smaller than this is not worth a thread of its own.
 constexpr std::uint64_t kSmallestPiece = 4 << 20;
-constexpr std::size_t kMostThreads = 16;
 constexpr std::uint64_t kFileEnd = std::numeric_limits<std::uint64_t>::max();
 
 // Reads the lines that start in [start, end) into `settings`; true when the file ended before
@@ -46,6 +45,12 @@ bool readLines(Settings& settings, const SettingsFile& file, std::uint64_t start
 // NaN, so this one cannot be mistaken for a value.
 const std::uint32_t kUnset = 0x7FC0'5E77u;
 
+std::uint32_t bitsOf(float value) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
 template <typename Visit>
 void forEachLineField(Visit visit) {
   for (const SettingKey& row : kNumberKeys) visit(row.member);
@@ -61,8 +66,9 @@ struct PieceOutcome {
 
 PieceOutcome readPiece(const SettingsFile& file, std::uint64_t start, std::uint64_t end) {
   PieceOutcome outcome;
-  forEachLineField(
-      [&](float Settings::*field) { outcome.fields.*field = std::bit_cast<float>(kUnset); });
+  forEachLineField([&](float Settings::*field) {
+    std::memcpy(&(outcome.fields.*field), &kUnset, sizeof kUnset);
+  });
   try {
     outcome.endsFile = readLines(outcome.fields, file, start, end);
   } catch (...) {
@@ -73,14 +79,14 @@ PieceOutcome readPiece(const SettingsFile& file, std::uint64_t start, std::uint6
 
 void takeFieldsSet(Settings& settings, const Settings& fields) {
   forEachLineField([&](float Settings::*field) {
-    if (std::bit_cast<std::uint32_t>(fields.*field) != kUnset) settings.*field = fields.*field;
+    if (bitsOf(fields.*field) != kUnset) settings.*field = fields.*field;
   });
 }
 
 // Runs `work` on this thread and on up to `threads` - 1 more, as many as can be started.
 template <typename Work>
 void runOnThreads(std::size_t threads, Work work) {
-  std::vector<std::jthread> helpers;
+  std::vector<std::thread> helpers;
   for (std::size_t i = 1; i < threads; ++i) {
     try {
       helpers.emplace_back(work);
@@ -89,13 +95,13 @@ void runOnThreads(std::size_t threads, Work work) {
     }
   }
   work();
+  for (std::thread& helper : helpers) helper.join();
 }
 
+// One piece of at least kSmallestPiece bytes for each processor, as far as the file goes.
 std::size_t partsFor(std::uint64_t size) {
-  const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
-  const std::uint64_t pieces = size / kSmallestPiece;
-  return static_cast<std::size_t>(
-      std::clamp<std::uint64_t>(pieces, 1, std::min(processors, kMostThreads)));
+  const std::uint64_t processors = std::max(1u, std::thread::hardware_concurrency());
+  return static_cast<std::size_t>(std::clamp<std::uint64_t>(size / kSmallestPiece, 1, processors));
 }
 
 }  // namespace
