@@ -55,22 +55,24 @@ void lookUp(const std::uint8_t* __restrict attributes, const std::uint32_t* __re
 #define VELMORA_AVX2_STEP [[gnu::target("avx2"), gnu::always_inline]] inline
 
 // Why the AVX2 loop is shaped as it is. Each pixel is one load from the 256-entry table, and no
-// vector instruction of this processor does that fast (a gather of eight takes about twice as
-// long as eight plain loads). So every eight pixels cost eight table loads, inserted one by one
-// into a vector (vmovd, vpinsrd) and written as one 32-byte store; smaller stores are slower,
-// since each one holds a store-buffer entry until its line is in the cache (8-byte stores: twice
-// the time). What else the loop does is taking the attributes apart. Read as one 64-bit word, the
-// shortest way costs 11 instructions per eight: per two attributes a movzbl from the lowest byte,
-// one from the second (%ah and the like) and a 16-bit shift. Left to itself the compiler shifts
-// each attribute out of the word on its own (about 22 instructions, and the loop was bound by
-// how fast the processor takes instructions in); `VELMORA_OPAQUE` keeps the steps as written.
-// Then it is bound by the table loads into vector registers, two a cycle on this processor:
-// moving some of them to integer registers costs more in transfers than it saves. Two more
-// details are worth a few percent each: the attributes of the next round are read before this
-// round's lookups, so that their table loads need not wait for them, and the stores are aligned
-// to 32 bytes (a 32-byte store across two cache lines costs two).
-// Measured on a 3 GHz AMD EPYC (Zen 3), 64000 pixels: 13.0 us with the attributes shifted out one
-// by one, 12.4 us shaped as here, against 6.7 us for copying the 256,000 bytes.
+// vector instruction of this processor does that fast (with gathers the loop takes about twice
+// as long). So every eight pixels cost eight table loads, inserted one by one into a vector
+// (vmovd, vpinsrd) and written as one 32-byte store; smaller stores are slower, since each one
+// holds a store-buffer entry until its line is in the cache (with 8-byte stores, twice the time;
+// even one 8-byte store of two pixels per eight, looked up in integer registers, is slower).
+// The rest of the work is taking the attributes apart. Read as one 64-bit word, the shortest way
+// costs 11 instructions per eight: per two attributes a movzbl from the lowest byte, one from the
+// second (%ah and the like) and a 16-bit shift. Left to itself the compiler shifts each
+// attribute out of the word on its own, about 22 instructions, and the loop was bound by how fast
+// the processor takes instructions in; `VELMORA_OPAQUE` keeps the steps as written. Now it is
+// bound by the table loads into vector registers, two a cycle on this processor (integer
+// registers take three, but moving their colours over costs more than it saves). Reading each
+// round's attributes before the previous round's lookups, so that the table loads need not wait
+// for them, and aligning the stores to 32 bytes (a store across two cache lines costs two) are
+// worth a few percent each; prefetching the pixels for writing, and unrolling without reading
+// ahead, made it slower. Measured on a 3 GHz AMD EPYC (Zen 3), each 64000 pixels against a copy
+// of 256,000 bytes (6.8 us): 15.6 us with the attributes shifted out one by one, 13.0 us in
+// 16-bit steps, 12.4 us shaped as here.
 
 // Keeps `word` in a register whose second byte has a name of its own (%ah, %bh, %ch or %dh) and
 // hides its value from the optimiser, so that the shifts stay the 16-bit steps written below.
