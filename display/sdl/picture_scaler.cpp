@@ -112,9 +112,8 @@ std::uint64_t eightAttributes(const std::uint8_t* attributes) {
 
 constexpr std::size_t kRound = 32;
 
-// `count` (a multiple of kRound) pixels, `pixels` 32-byte aligned. Each round reads the attributes
-// of the next one's first half while it looks its own first half up, and those of its second
-// half before that.
+// `count` (a multiple of kRound) pixels, `pixels` 32-byte aligned. Each half round's attributes
+// are read before the lookups of the half round ahead of it.
 VELMORA_AVX2 void lookUpRounds(const std::uint8_t* __restrict attributes,
                                const std::uint32_t* __restrict colours,
                                std::uint32_t* __restrict pixels, std::size_t count) {
@@ -138,8 +137,7 @@ VELMORA_AVX2 void lookUpRounds(const std::uint8_t* __restrict attributes,
 VELMORA_AVX2 void lookUpWithAvx2(const std::uint8_t* attributes, const std::uint32_t* colours,
                                  std::uint32_t* pixels) {
   const auto address = reinterpret_cast<std::uintptr_t>(pixels);
-  const std::size_t head =
-      std::min<std::size_t>((0 - address) % 32 / sizeof *pixels, kAttributeCount);
+  const std::size_t head = (0 - address) % 32 / sizeof *pixels;
   const std::size_t rounds = (kAttributeCount - head) / kRound * kRound;
   lookUp(attributes, colours, pixels, head);
   lookUpRounds(attributes + head, colours, pixels + head, rounds);
