@@ -50,14 +50,14 @@ TEST(PictureScaler, BlendsByteByByte) {
 
 TEST(PictureScaler, ThePaletteBecomesArgbPixels) {
   Screen screen;
-  screen.palette[7] = {63, 0, 32};
+  screen.palette[7] = {63, 21, 32};
   screen.pixels[5] = 7;
   const ColourMap colours = argbColours(screen);
-  EXPECT_EQ(colours[7], 0xFFFF0082u);  // 32 of 63 shows as 130 of 255
+  EXPECT_EQ(colours[7], 0xFFFF5582u);  // 21 and 32 of 63 show as 85 and 130 of 255
   EXPECT_EQ(colours[0], 0xFF000000u);
   std::vector<std::uint32_t> pixels(kScreenWidth * kScreenHeight);
   toPixels(screen, colours, pixels);
-  EXPECT_EQ(pixels[5], 0xFFFF0082u);
+  EXPECT_EQ(pixels[5], 0xFFFF5582u);
   EXPECT_EQ(pixels[6], 0xFF000000u);
 }
 
@@ -73,29 +73,48 @@ struct Picture {
   }
 };
 
+// Every attribute value at every position in a round of 32 (the vector loop's), in no simple
+// order: the attribute at 32 q + r is 1185 q + 37 r modulo 256, and 1185 is odd.
+Picture everyValueAtEveryPosition() {
+  Picture picture(5);
+  for (std::size_t i = 0; i < picture.screen.pixels.size(); ++i) {
+    picture.screen.pixels[i] = static_cast<std::uint8_t>(i / 32 * 1185 + i % 32 * 37);
+  }
+  return picture;
+}
+
 // Both conversions, the one this processor runs and the one without vector instructions, give
-// every pixel its attribute's colour, and leave the pixels after the picture as they were.
+// every pixel its attribute's colour wherever the pixels start (the vector loop writes from the
+// first 32-byte boundary on, the pixels before it one by one), and leave the pixels around the
+// picture as they were.
 TEST(PictureScaler, TheConversionsLookEveryPixelUp) {
   using Conversion = void (*)(const Screen&, const ColourMap&, std::span<std::uint32_t>);
   const struct {
     const char* name;
     Conversion convert;
   } conversions[] = {{"toPixels", toPixels}, {"toPixelsPortably", toPixelsPortably}};
+  const Picture pictures[] = {Picture(1), Picture(2), everyValueAtEveryPosition()};
   constexpr std::size_t kCount = kScreenWidth * kScreenHeight;
+  constexpr std::size_t kAround = 16;
   constexpr std::uint32_t kUntouched = 0xDEADBEEFu;
   for (const auto& conversion : conversions) {
-    for (unsigned seed = 1; seed <= 4; ++seed) {
-      const Picture picture(seed);
-      std::vector<std::uint32_t> pixels(kCount + 9, kUntouched);
-      conversion.convert(picture.screen, picture.colours, pixels);
-      std::size_t wrong = 0;
-      for (std::size_t i = 0; i < kCount; ++i) {
-        wrong += pixels[i] != picture.colours[picture.screen.pixels[i]];
+    for (const Picture& picture : pictures) {
+      for (std::size_t offset = 0; offset < 8; ++offset) {
+        std::vector<std::uint32_t> buffer(kCount + 2 * kAround, kUntouched);
+        const auto address = reinterpret_cast<std::uintptr_t>(buffer.data() + kAround);
+        const std::size_t start = kAround - address % 32 / sizeof(std::uint32_t) + offset;
+        conversion.convert(picture.screen, picture.colours,
+                           std::span(buffer).subspan(start, kCount + 9));
+        std::size_t wrong = 0;
+        for (std::size_t i = 0; i < kCount; ++i) {
+          wrong += buffer[start + i] != picture.colours[picture.screen.pixels[i]];
+        }
+        EXPECT_EQ(wrong, 0u) << conversion.name << ", " << offset << " pixels past 32 bytes";
+        const auto untouched = [](std::uint32_t pixel) { return pixel == kUntouched; };
+        EXPECT_TRUE(std::all_of(buffer.begin(), buffer.begin() + start, untouched) &&
+                    std::all_of(buffer.begin() + start + kCount, buffer.end(), untouched))
+            << conversion.name << ", " << offset << " pixels past 32 bytes";
       }
-      EXPECT_EQ(wrong, 0u) << conversion.name << ", seed " << seed;
-      EXPECT_TRUE(std::all_of(pixels.begin() + kCount, pixels.end(),
-                              [](std::uint32_t pixel) { return pixel == kUntouched; }))
-          << conversion.name << ", seed " << seed;
     }
   }
 }
