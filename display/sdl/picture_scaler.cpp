@@ -70,7 +70,7 @@ void lookUp(const std::uint8_t* __restrict attributes, const std::uint32_t* __re
 // round's attributes before the previous round's lookups, so that the table loads need not wait
 // for them, and aligning the stores to 32 bytes (a store across two cache lines costs two) are
 // worth a few percent each; prefetching the pixels for writing, and unrolling without reading
-// ahead, made it slower. Measured on a 3 GHz AMD EPYC (Zen 3), each 64000 pixels against a copy
+// ahead, made it slower. Measured on an AMD EPYC (Zen 3), each 64000 pixels against a copy
 // of 256,000 bytes (6.8 us): 15.6 us with the attributes shifted out one by one, 13.0 us in
 // 16-bit steps, 12.4 us shaped as here.
 
