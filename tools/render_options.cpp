@@ -81,46 +81,34 @@ std::vector<ScriptedKey> parseKeyList(const std::string& list) {
 RenderOptions parseRenderOptions(const std::vector<std::string>& arguments) {
   RenderOptions options;
   std::string gifTuned;  // a --gif-... option given
-  std::size_t i = 0;
-  const auto value = [&](const std::string& option) -> const std::string& {
-    if (i + 1 >= arguments.size()) throw std::invalid_argument(option + " needs a value");
-    return arguments[++i];
-  };
-  for (; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (argument == "--") {
-      ++i;
-      break;
-    }
-    if (!argument.starts_with("--")) break;
-    if (argument == "--frames") {
-      options.frames = parseCount(value(argument), "--frames");
-    } else if (argument == "--keys") {
-      const auto keys = parseKeyList(value(argument));
-      options.keys.insert(options.keys.end(), keys.begin(), keys.end());
-    } else if (argument == "--raw") {
-      options.rawPath = value(argument);
-    } else if (argument == "--png") {
-      options.pngPath = value(argument);
-    } else if (argument == "--gif") {
-      options.gifPath = value(argument);
-    } else if (argument == "--gif-every") {
-      options.gifEvery = parseCount(value(argument), "--gif-every");
-      gifTuned = argument;
-    } else if (argument == "--gif-fps") {
-      options.gifFps = parseFps(value(argument));
-      gifTuned = argument;
-    } else if (argument == "--help") {
-      options.help = true;
-    } else if (argument == "--version") {
-      options.version = true;
-    } else {
-      throw std::invalid_argument("unknown option '" + argument + "'");
-    }
-  }
-  if (!gifTuned.empty() && !options.gifPath) throw std::invalid_argument(gifTuned + " needs --gif");
   options.commandTail =
-      joinCommandTail({arguments.begin() + static_cast<std::ptrdiff_t>(i), arguments.end()});
+      takeOptions(arguments, [&](const std::string& argument, const OptionValue& value) {
+        if (argument == "--frames") {
+          options.frames = parseCount(value(argument), "--frames");
+        } else if (argument == "--keys") {
+          const auto keys = parseKeyList(value(argument));
+          options.keys.insert(options.keys.end(), keys.begin(), keys.end());
+        } else if (argument == "--raw") {
+          options.rawPath = value(argument);
+        } else if (argument == "--png") {
+          options.pngPath = value(argument);
+        } else if (argument == "--gif") {
+          options.gifPath = value(argument);
+        } else if (argument == "--gif-every") {
+          options.gifEvery = parseCount(value(argument), "--gif-every");
+          gifTuned = argument;
+        } else if (argument == "--gif-fps") {
+          options.gifFps = parseFps(value(argument));
+          gifTuned = argument;
+        } else if (argument == "--help") {
+          options.help = true;
+        } else if (argument == "--version") {
+          options.version = true;
+        } else {
+          throw std::invalid_argument("unknown option '" + argument + "'");
+        }
+      });
+  if (!gifTuned.empty() && !options.gifPath) throw std::invalid_argument(gifTuned + " needs --gif");
   return options;
 }
 

@@ -18,14 +18,8 @@ const char* const kSettingsUsage =
 
 SettingsToolOptions parseSettingsToolOptions(const std::vector<std::string>& arguments) {
   SettingsToolOptions options;
-  std::size_t i = 0;
-  for (; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (argument == "--") {
-      ++i;
-      break;
-    }
-    if (!argument.starts_with("--")) break;
+  options.commandTail = takeOptions(arguments, [&](const std::string& argument,
+                                                   const OptionValue&) {
     if (argument == "--values") {
       options.values = true;
     } else if (argument == "--help") {
@@ -35,9 +29,7 @@ SettingsToolOptions parseSettingsToolOptions(const std::vector<std::string>& arg
     } else {
       throw std::invalid_argument("unknown option '" + argument + "'; use -- before such a word");
     }
-  }
-  options.commandTail =
-      joinCommandTail({arguments.begin() + static_cast<std::ptrdiff_t>(i), arguments.end()});
+  });
   return options;
 }
 
