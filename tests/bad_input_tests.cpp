@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "temporary_directory.h"
+
 namespace velmora {
 namespace {
 
@@ -108,21 +110,14 @@ std::string defaultsWith(const std::vector<std::string>& changes) {
 
 class BadInput : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("velmora-bad-input-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   std::string write(const std::string& bytes) {
     const fs::path path = dir / ("settings-" + std::to_string(files++) + ".txt");
     std::ofstream(path, std::ios::binary) << bytes;
     return path.string();
   }
 
-  fs::path dir;
+  const TemporaryDirectory temporary;
+  const fs::path& dir = temporary.path();
   int files = 0;
 };
 

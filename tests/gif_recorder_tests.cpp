@@ -14,6 +14,7 @@
 #include "display/gif_recorder.h"
 #include "display/offscreen/offscreen_device.h"
 #include "gif_decoding.h"
+#include "temporary_directory.h"
 
 namespace velmora {
 namespace {
@@ -22,20 +23,9 @@ namespace fs = std::filesystem;
 
 class GifRecorderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("velmora-gif-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
-    path = (dir / "run.gif").string();
-  }
-  void TearDown() override {
-    fs::permissions(dir, fs::perms::owner_all);
-    fs::remove_all(dir);
-  }
-
-  fs::path dir;
-  std::string path;
+  const TemporaryDirectory temporary;
+  const fs::path& dir = temporary.path();
+  const std::string path = (dir / "run.gif").string();
 };
 
 // The program's start: the colour table loaded, the background drawn; and what it draws next.

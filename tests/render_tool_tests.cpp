@@ -16,6 +16,7 @@
 #include "display/keystrokes.h"
 #include "display/vga_palette.h"
 #include "gif_decoding.h"
+#include "temporary_directory.h"
 #include "tools/render_options.h"
 
 namespace velmora {
@@ -60,17 +61,8 @@ Screen readRawScreen(const fs::path& path) {
 
 class RenderFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("velmora-render-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
-  }
-  void TearDown() override {
-    fs::permissions(dir, fs::perms::owner_all);
-    fs::remove_all(dir);
-  }
-  fs::path dir;
+  const TemporaryDirectory temporary;
+  const fs::path& dir = temporary.path();
 };
 
 TEST(RenderOptions, ParsesTheWholeCommandLine) {
@@ -242,7 +234,8 @@ TEST_F(RenderFiles, GifOfTwoThousandFramesOfTheDefaultsIsSmall) {
   const int total =
       std::accumulate(decoded.frames.begin(), decoded.frames.end(), 0,
                       [](int sum, const GifFrame& frame) { return sum + frame.delay; });
-  EXPECT_EQ(total, 2000 * 100 / kDefaultGifFps);  // 2000 polls at the default pace, to the hundredth
+  EXPECT_EQ(total,
+            2000 * 100 / kDefaultGifFps);  // 2000 polls at the default pace, to the hundredth
 }
 
 TEST_F(RenderFiles, AnInterruptedGifLeavesNothing) {

@@ -3,7 +3,6 @@
 // examples, and files whose lines end around the reader's block boundary, all must leave the same
 // record, bit for bit, and fail the same way.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +17,7 @@
 #include "settings/settings_file.h"
 #include "settings/settings_line.h"
 #include "settings/settings_reader.h"
+#include "temporary_directory.h"
 
 namespace velmora {
 namespace {
@@ -85,19 +85,6 @@ void expectSameOutcomeForAll(const fs::path& directory) {
   ASSERT_FALSE(files.empty()) << directory;
   for (const fs::path& file : files) expectSameOutcome(file);
 }
-
-class TemporaryDirectory {
- public:
-  TemporaryDirectory()
-      : path_(fs::temp_directory_path() / ("velmora-paths-" + std::to_string(getpid()))) {
-    fs::create_directories(path_);
-  }
-  ~TemporaryDirectory() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 TEST(SettingsReaderPaths, AgreeOnTheGeneratedCorpus) {
   const TemporaryDirectory directory;

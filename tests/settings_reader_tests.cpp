@@ -19,6 +19,7 @@
 #include "record_helpers.h"
 #include "settings/settings_file.h"
 #include "settings/settings_reader.h"
+#include "temporary_directory.h"
 #include "tools/record_listing.h"
 
 namespace velmora {
@@ -87,13 +88,7 @@ TEST(SettingsReader, AnOverLongLineFailsAndEarlierLinesStaySet) {
 
 class SettingsNames : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("velmora-settings-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir / "Sub");
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  void SetUp() override { fs::create_directories(dir / "Sub"); }
 
   // Writes "X=<x>" into the file and gives its path.
   std::string write(const fs::path& name, int x) {
@@ -110,7 +105,8 @@ class SettingsNames : public ::testing::Test {
   }
   static float x(const std::string& commandTail) { return read(commandTail).X; }
 
-  fs::path dir;
+  const TemporaryDirectory temporary;
+  const fs::path& dir = temporary.path();
 };
 
 TEST_F(SettingsNames, AreFoundWhateverTheCaseOfTheirLetters) {

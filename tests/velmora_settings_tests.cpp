@@ -12,6 +12,7 @@
 #include <string>
 
 #include "common/failure.h"
+#include "temporary_directory.h"
 #include "tools/record_listing.h"
 #include "tools/settings_explainer.h"
 #include "tools/settings_options.h"
@@ -58,18 +59,12 @@ std::string defaultsWith(const std::vector<std::string>& changes) {
 
 class SettingsTool : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("velmora-settings-tool-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
   std::string write(const std::string& name, const std::string& bytes) {
     std::ofstream(dir / name, std::ios::binary) << bytes;
     return (dir / name).string();
   }
-  fs::path dir;
+  const TemporaryDirectory temporary;
+  const fs::path& dir = temporary.path();
 };
 
 TEST(SettingsValues, ShortestTextThatReadsBackTheSameSingle) {
