@@ -64,31 +64,29 @@ MemoryFile& settingsFile() {
   return file;
 }
 
-Outcome read(std::string_view bytes) {
+// The bytes as the settings file, read from the defaults by `readFile(settings, name)`.
+template <typename ReadFile>
+Outcome outcomeOf(std::string_view bytes, ReadFile readFile) {
   settingsFile().hold(bytes);
   Outcome outcome;
   setDefaults(outcome.settings);
   try {
-    readSettings(outcome.settings, settingsFile().name());
+    readFile(outcome.settings, settingsFile().name());
   } catch (const Failure& failure) {
     outcome.failure = failure;
   }
   return outcome;
 }
 
+Outcome read(std::string_view bytes) { return outcomeOf(bytes, readSettings); }
+
 // Cut into `parts` pieces, read by two threads.
 Outcome readInPieces(std::string_view bytes, std::size_t parts) {
-  settingsFile().hold(bytes);
-  Outcome outcome;
-  setDefaults(outcome.settings);
-  const auto file = SettingsFile::open(settingsFile().name());
-  require(file.has_value(), "the memory file cannot be opened");
-  try {
-    readSettingsFile(outcome.settings, *file, parts, 2);
-  } catch (const Failure& failure) {
-    outcome.failure = failure;
-  }
-  return outcome;
+  return outcomeOf(bytes, [parts](Settings& settings, const std::string& name) {
+    const auto file = SettingsFile::open(name);
+    require(file.has_value(), "the memory file cannot be opened");
+    readSettingsFile(settings, *file, parts, 2);
+  });
 }
 
 bool isReaderFailure(const Failure& failure) {
