@@ -2,7 +2,6 @@
 // line splitter, reading the whole file, starts a line, however the carriage returns, line feeds
 // and zero bytes fall around the cuts.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -15,6 +14,7 @@
 
 #include "settings/file_pieces.h"
 #include "settings/line_splitter.h"
+#include "temporary_directory.h"
 
 namespace velmora {
 namespace {
@@ -24,15 +24,12 @@ namespace fs = std::filesystem;
 
 class BytesFile {
  public:
-  explicit BytesFile(const std::string& bytes)
-      : path_(fs::temp_directory_path() / ("velmora-pieces-" + std::to_string(getpid()))) {
-    std::ofstream(path_, std::ios::binary) << bytes;
-  }
-  ~BytesFile() { fs::remove(path_); }
+  explicit BytesFile(const std::string& bytes) { std::ofstream(path_, std::ios::binary) << bytes; }
   SettingsFile open() const { return *SettingsFile::open(path_.string()); }
 
  private:
-  fs::path path_;
+  const TemporaryDirectory directory_;
+  const fs::path path_ = directory_.path() / "settings.txt";
 };
 
 // The offsets at which the splitter starts the lines of `bytes`.
