@@ -8,5 +8,7 @@ namespace velmora {
 // follow, while the trail still fills the screen within a minute. Twice that looked hurried; the
 // machine itself would draw some hundred thousand frames a second.
 inline constexpr int kDefaultFramesPerSecond = 70;
+// The fastest pace that can be asked for, short of 0: as fast as the machine draws.
+inline constexpr int kFastestFramesPerSecond = 1000;
 
 }  // namespace velmora

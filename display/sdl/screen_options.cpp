@@ -4,18 +4,10 @@
 #include <optional>
 #include <string_view>
 
+#include "display/whole_number.h"
+
 namespace velmora {
 namespace {
-
-// The whole number in `text` if it lies in low...high.
-std::optional<int> wholeNumber(std::string_view text, int low, int high) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value < low || value > high) {
-    return std::nullopt;
-  }
-  return value;
-}
 
 // Sets `value` from the variable `name` when it holds a whole number in low...high.
 void readNumber(const Environment& environment, std::ostream& warnings, const char* name, int low,
@@ -65,7 +57,8 @@ ScreenOptions screenOptionsFrom(const Environment& environment, std::ostream& wa
   readNumber(environment, warnings, "VELMORA_WINDOWED", 0, 1, windowed);
   options.windowed = windowed == 1;
   readNumber(environment, warnings, "VELMORA_SCALE", 1, 16, options.scale);
-  readNumber(environment, warnings, "VELMORA_FPS", 0, 1000, options.framesPerSecond);
+  readNumber(environment, warnings, "VELMORA_FPS", 0, kFastestFramesPerSecond,
+             options.framesPerSecond);
   readWindowId(environment, warnings, options.hostWindow);
   return options;
 }

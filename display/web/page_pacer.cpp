@@ -1,19 +1,12 @@
 #include "display/web/page_pacer.h"
 
-#include <charconv>
-#include <cstring>
+#include "display/whole_number.h"
 
 namespace velmora {
 
 int framesPerSecondSetting(const char* text) {
   if (text == nullptr) return kDefaultFramesPerSecond;
-  const char* end = text + std::strlen(text);
-  int value = 0;
-  const auto [ptr, error] = std::from_chars(text, end, value);
-  if (error != std::errc() || ptr != end || value < 0 || value > kFastestFramesPerSecond) {
-    return kDefaultFramesPerSecond;
-  }
-  return value;
+  return wholeNumber(text, 0, kFastestFramesPerSecond).value_or(kDefaultFramesPerSecond);
 }
 
 PagePacer::PagePacer(int framesPerSecond)

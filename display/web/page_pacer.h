@@ -18,8 +18,6 @@
 
 namespace velmora {
 
-inline constexpr int kFastestFramesPerSecond = 1000;
-
 // The pace set by a VELMORA_FPS text, as on the real screen: frames a second, 1...1000, or 0 for as
 // fast as the page allows; the default pace (kDefaultFramesPerSecond) for no text or any other.
 int framesPerSecondSetting(const char* text);
