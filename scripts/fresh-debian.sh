@@ -10,8 +10,8 @@
 # input, stopping at the first that fails. The pristine tree is made once with debootstrap and
 # kept in $VELMORA_FRESH_BASE (default /var/tmp/velmora-fresh-debian); every run copies it anew.
 # The copy is removed after a run that passed and kept, with its logs, after one that failed.
-# The tree uses this machine's apt sources and trusts the extra certificate authorities this
-# machine trusts (its network may re-sign TLS).
+# The tree uses this machine's apt sources, and the extra certificate authorities this machine
+# trusts (its network may re-sign TLS) are put where Debian's ca-certificates takes them in.
 set -euo pipefail
 source=$(git -C "$(dirname "$0")" rev-parse --show-toplevel)
 base=${VELMORA_FRESH_BASE:-/var/tmp/velmora-fresh-debian}
@@ -48,7 +48,6 @@ prepare_tree() {
   if compgen -G '/usr/local/share/ca-certificates/*.crt' >/dev/null; then
     mkdir -p "$tree/usr/local/share/ca-certificates"
     cp /usr/local/share/ca-certificates/*.crt "$tree/usr/local/share/ca-certificates/"
-    cat /usr/local/share/ca-certificates/*.crt >>"$tree/etc/ssl/certs/ca-certificates.crt"
   fi
   git clone -q "$source" "$tree/project"
   mount --bind /proc "$tree/proc"
