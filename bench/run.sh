@@ -6,7 +6,8 @@
 #
 # Everything is built in build-bench/; Google Benchmark's results go to
 # build-bench/bench-results.json, the window's share of a core (bench/window_cpu.py, under Xvfb)
-# to build-bench/window-cpu.json. The exit code is 1 when a target is missed.
+# to build-bench/window-cpu.json, the present pacing (bench/present_pacing.py) to
+# build-bench/present-pacing.json. The exit code is 1 when a target is missed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repetitions=${1:-15}
@@ -27,4 +28,10 @@ window_rows=build-bench/window-cpu.json
 echo "measuring the window's share of a core (about half a minute) ..." >&2
 python3 bench/window_cpu.py build-bench/tools/velmora "$window_rows"
 
-python3 bench/report.py "$results" "$window_rows"
+# How evenly the real screen shows the frames, under a virtual X server.
+pacing_rows=build-bench/present-pacing.json
+echo "timing the presents of the real screen (about 40 seconds) ..." >&2
+python3 bench/present_pacing.py build-bench/tools/velmora \
+  build-bench/bench/libvelmora_present_times.so "$pacing_rows"
+
+python3 bench/report.py "$results" "$window_rows" "$pacing_rows"

@@ -57,8 +57,13 @@ ScreenOptions screenOptionsFrom(const Environment& environment, std::ostream& wa
   readNumber(environment, warnings, "VELMORA_WINDOWED", 0, 1, windowed);
   options.windowed = windowed == 1;
   readNumber(environment, warnings, "VELMORA_SCALE", 1, 16, options.scale);
-  readNumber(environment, warnings, "VELMORA_FPS", 0, kFastestFramesPerSecond,
-             options.framesPerSecond);
+  const char* pace = environment("VELMORA_FPS");
+  if (pace != nullptr && std::string_view(pace) == "refresh") {
+    options.framePerRefresh = true;
+  } else {
+    readNumber(environment, warnings, "VELMORA_FPS", 0, kFastestFramesPerSecond,
+               options.framesPerSecond);
+  }
   readWindowId(environment, warnings, options.hostWindow);
   return options;
 }

@@ -2,7 +2,8 @@
 //
 //   VELMORA_WINDOWED=1   a resizable window instead of the full screen (0: full screen)
 //   VELMORA_SCALE=N      the window's first size: N times 320 x 240, the 4:3 frame (1...16)
-//   VELMORA_FPS=N        frames a second (1...1000); 0: as fast as the machine draws
+//   VELMORA_FPS=N        frames a second (1...1000); 0: as fast as the machine draws; "refresh":
+//                        one frame per refresh of the display
 //   XSCREENSAVER_WINDOW  the X window to draw into, as the X screensaver daemons name it to the
 //                        programs they run: its id in decimal or in hex after "0x"
 //
@@ -27,6 +28,8 @@ struct ScreenOptions {
   int scale = 0;
   // Frames a second; 0 draws as fast as the machine can.
   int framesPerSecond = kDefaultFramesPerSecond;
+  // One frame per refresh of the display instead (framesPerSecond when it does not tell its rate).
+  bool framePerRefresh = false;
   // The window of another program to draw into instead of opening one (screensaver mode).
   std::optional<std::uint32_t> hostWindow;
 };

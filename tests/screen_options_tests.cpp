@@ -37,6 +37,10 @@ TEST(ScreenOptions, ReadsTheVariables) {
   EXPECT_TRUE(options.windowed);
   EXPECT_EQ(options.scale, 4);
   EXPECT_EQ(options.framesPerSecond, 0);
+  EXPECT_FALSE(options.framePerRefresh);
+  const ScreenOptions perRefresh = optionsFor({{"VELMORA_FPS", "refresh"}});
+  EXPECT_TRUE(perRefresh.framePerRefresh);
+  EXPECT_EQ(perRefresh.framesPerSecond, 70);  // for a display that does not tell its refresh
   EXPECT_FALSE(optionsFor({{"VELMORA_WINDOWED", "0"}}).windowed);
   EXPECT_FALSE(optionsFor({{"VELMORA_WINDOWED", ""}}).windowed);
 }
@@ -62,6 +66,7 @@ TEST(ScreenOptions, BadValuesAreReportedAndTheDefaultKept) {
       {"VELMORA_FPS", "-1"},
       {"VELMORA_FPS", "1001"},
       {"VELMORA_FPS", " 60"},
+      {"VELMORA_FPS", "Refresh"},
       {"XSCREENSAVER_WINDOW", "0"},
       {"XSCREENSAVER_WINDOW", "0x"},
       {"XSCREENSAVER_WINDOW", "-5"},
@@ -77,6 +82,7 @@ TEST(ScreenOptions, BadValuesAreReportedAndTheDefaultKept) {
     EXPECT_FALSE(options.windowed) << name << "=" << value;
     EXPECT_EQ(options.scale, 0) << name << "=" << value;
     EXPECT_EQ(options.framesPerSecond, 70) << name << "=" << value;
+    EXPECT_FALSE(options.framePerRefresh) << name << "=" << value;
     EXPECT_FALSE(options.hostWindow) << name << "=" << value;
     EXPECT_NE(warnings.find(name), std::string::npos) << warnings;
     EXPECT_NE(warnings.find(std::string("'") + value + "'"), std::string::npos) << warnings;

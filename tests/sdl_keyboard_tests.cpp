@@ -41,7 +41,7 @@ class SdlKeyboardTest : public ::testing::Test {
   Screen screen;
   SdlScreen device{
       screen, ScreenOptions{.windowed = true, .scale = 1, .framesPerSecond = 0, .hostWindow = {}}};
-  SdlKeyboard keyboard{screen, device, 0};
+  SdlKeyboard keyboard{screen, device};
 };
 
 TEST_F(SdlKeyboardTest, KeystrokesArriveInOrderOnePerPoll) {

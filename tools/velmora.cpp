@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   const ScreenOptions options = screenOptionsFrom(std::getenv, std::cerr);
   Screen screen;
   SdlScreen device(screen, options);
-  SdlKeyboard keyboard(screen, device, options.framesPerSecond);
+  SdlKeyboard keyboard(screen, device);
   Display display(screen, device, std::cout);
   Platform platform{display, keyboard, joinCommandTail({argv + 1, argv + argc}),
                     isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1};

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "display/pace.h"
+
 namespace velmora {
 namespace {
 
@@ -11,6 +13,15 @@ Clock::duration intervalOf(int perSecond) {
 }
 
 }  // namespace
+
+int framePace(int framesPerSecond, bool perRefresh, const DisplayTiming& display) {
+  return perRefresh && display.refreshRate > 0 ? display.refreshRate : framesPerSecond;
+}
+
+int presentLimit(int framePace, const DisplayTiming& display) {
+  if (display.presentsWait && display.refreshRate > 0) return display.refreshRate;
+  return framePace == 0 ? kDefaultFramesPerSecond : 0;
+}
 
 FramePacer::FramePacer(int framesPerSecond) : interval_(intervalOf(framesPerSecond)) {}
 

@@ -1,6 +1,6 @@
 // The two clocks of the real screen: the frame pace, which keeps the animation at a speed a person
-// can follow, and the refresh limit, which shows the picture at most as often as the display
-// refreshes. Both are told the time rather than reading a clock, so that they are plain arithmetic.
+// can follow, and the present limit, which shows the picture at most as often as the display can
+// show it. Both are told the time rather than reading a clock, so that they are plain arithmetic.
 #pragma once
 
 #include <chrono>
@@ -8,6 +8,23 @@
 namespace velmora {
 
 using Clock = std::chrono::steady_clock;
+
+// What the real screen knows of its display, once its window is open.
+struct DisplayTiming {
+  int refreshRate = 0;        // refreshes a second; 0 when the display does not tell
+  bool presentsWait = false;  // each present waits for the next refresh (vsync)
+};
+
+// The frames a second the animation steps at: `framesPerSecond`, or with `perRefresh` one frame
+// per refresh of the display (`framesPerSecond` when it does not tell its rate).
+int framePace(int framesPerSecond, bool perRefresh, const DisplayTiming& display);
+
+// The presents a second the screen allows at most; 0 for no limit. When presents wait for the
+// refresh of a display that tells its rate: that rate, so that each refresh shows the newest frame
+// and a present never holds the animation up for a refresh that shows nothing new. Otherwise every
+// frame is presented as it is drawn, evenly spaced by the pace, and unpaced frames (a pace of 0)
+// at most kDefaultFramesPerSecond a second.
+int presentLimit(int framePace, const DisplayTiming& display);
 
 // Frame slots at a fixed rate: frame n may start at start + n / rate.
 class FramePacer {
@@ -29,7 +46,7 @@ class FramePacer {
   bool restart_ = true;
 };
 
-// Allows presents at most at the display's refresh rate on average. Presents may drift up to half
+// Allows presents at most at a rate on average (0: no limit). Presents may drift up to half
 // an interval earlier than the rate, so that frames arriving at a rate close to the refresh rate
 // but out of phase with it are still shown nearly all, instead of every other one.
 class RefreshLimiter {

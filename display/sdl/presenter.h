@@ -14,6 +14,8 @@ class Presenter {
   // Shows the picture; `whole`: the window system lost what the window showed (it was uncovered,
   // say), so everything is drawn again. False when the window could not be drawn this time.
   virtual bool present(const Screen& screen, bool whole) = 0;
+  // True when each present waits for the display's next refresh (vsync).
+  virtual bool waitsForRefresh() const { return false; }
 };
 
 }  // namespace velmora

@@ -93,6 +93,12 @@ bool RendererPresenter::present(const Screen& screen, bool /*whole*/) {
   return true;
 }
 
+bool RendererPresenter::waitsForRefresh() const {
+  SDL_RendererInfo info;
+  return SDL_GetRendererInfo(renderer_, &info) == 0 &&
+         (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+}
+
 // Makes the two textures for a frame of this size: the picture and, for the frame's integer
 // factors, the crisp multiple, which linear filtering then brings to the frame.
 bool RendererPresenter::prepare(int frameWidth, int frameHeight) {

@@ -30,6 +30,7 @@ class RendererPresenter : public Presenter {
 
   // Draws everything each time: the graphics hardware makes light work of it.
   bool present(const Screen& screen, bool whole) override;
+  bool waitsForRefresh() const override;
 
  private:
   explicit RendererPresenter(SDL_Renderer* renderer) : renderer_(renderer) {}

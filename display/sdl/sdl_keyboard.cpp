@@ -23,8 +23,8 @@ constexpr milliseconds kEventInterval(1);
 
 }  // namespace
 
-SdlKeyboard::SdlKeyboard(const Screen& screen, SdlScreen& device, int framesPerSecond)
-    : screen_(screen), device_(device), pacer_(framesPerSecond) {
+SdlKeyboard::SdlKeyboard(const Screen& screen, SdlScreen& device)
+    : screen_(screen), device_(device) {
   catchQuitSignals();
 }
 
@@ -32,8 +32,9 @@ std::string SdlKeyboard::poll() {
   const bool drew = screen_.revision != polledRevision_;
   polledRevision_ = screen_.revision;
   Clock::time_point now = Clock::now();
+  if (!pacer_) pacer_.emplace(device_.framesPerSecond());
   if (drew) {
-    const Clock::time_point slot = pacer_.takeSlot(now);
+    const Clock::time_point slot = pacer_->takeSlot(now);
     if (slot > now) {
       std::this_thread::sleep_until(slot);
       now = Clock::now();
@@ -41,7 +42,7 @@ std::string SdlKeyboard::poll() {
     // Unpaced, a poll comes every microsecond or two: the window system is asked less often.
     if (now >= nextEvents_) takeEvents(now);
   } else {
-    pacer_.restart();
+    pacer_->restart();
     // Keystrokes already waiting are answered at once.
     if (buffer_.empty() && !quitRequested()) waitForInput(now + kIdleWait);
     now = Clock::now();

@@ -14,7 +14,6 @@ constexpr const char* kTitle = "VELMORA";
 constexpr int kFrameWidth = 320;  // the 4:3 frame of one scale step
 constexpr int kFrameHeight = 240;
 constexpr int kLargestFittedScale = 3;
-constexpr int kAssumedRefreshRate = 60;  // for displays that do not tell theirs
 
 // True when `list` (SDL_VIDEODRIVER: names separated by commas) names `driver`.
 bool named(std::string_view list, std::string_view driver) {
@@ -98,8 +97,7 @@ bool SdlScreen::openWindow() {
   SDL_ShowCursor(fullScreen() ? SDL_DISABLE : SDL_ENABLE);
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
-  limiter_ = RefreshLimiter(refreshRate());
-  damaged_ = true;
+  startPresenting();
   return true;
 }
 
@@ -108,8 +106,7 @@ bool SdlScreen::openHostWindow() {
   if (window_ == nullptr) return false;
   presenter_ = choosePresenter();
   if (presenter_ == nullptr) return false;
-  limiter_ = RefreshLimiter(refreshRate());
-  damaged_ = true;
+  startPresenting();
   return true;
 }
 
@@ -140,13 +137,24 @@ int SdlScreen::windowScale() const {
   return std::clamp(fits, 1, kLargestFittedScale);
 }
 
-int SdlScreen::refreshRate() const {
+void SdlScreen::startPresenting() {
+  timing_ = timing();
+  limiter_ = RefreshLimiter(presentLimit(framesPerSecond(), timing_));
+  damaged_ = true;
+}
+
+DisplayTiming SdlScreen::timing() const {
+  DisplayTiming timing{0, presenter_->waitsForRefresh()};
   SDL_DisplayMode mode;
   const int display = SDL_GetWindowDisplayIndex(window_);
-  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0) {
-    return kAssumedRefreshRate;
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
+    timing.refreshRate = mode.refresh_rate;
   }
-  return mode.refresh_rate;
+  return timing;
+}
+
+int SdlScreen::framesPerSecond() const {
+  return framePace(options_.framesPerSecond, options_.framePerRefresh, timing_);
 }
 
 bool SdlScreen::fullScreen() const {

@@ -11,7 +11,7 @@
 // are used only when SDL_VIDEODRIVER names them). The picture goes through the graphics hardware
 // when there is a renderer on it, otherwise through our own scaler into the window surface
 // (SDL_RENDER_DRIVER set: always through SDL's renderer, that one). Presents happen only when
-// something changed and at most at the display's refresh rate; the palette is applied at each.
+// something changed, as often as pacing.h's `presentLimit` allows; the palette is applied at each.
 //
 // Screensaver mode (ScreenOptions::hostWindow): the picture goes into another program's X window
 // instead of one of our own, letter-boxed to that window's size whatever it becomes. The host owns
@@ -53,6 +53,10 @@ class SdlScreen : public VideoDevice {
   // When a change that waits to be shown may be presented; nothing when nothing waits.
   std::optional<Clock::time_point> pendingRefresh() const;
 
+  // The frames a second the animation steps at (see pacing.h's `framePace`); known once the mode
+  // is entered.
+  int framesPerSecond() const;
+
   // Alt+Enter: full screen to window and back.
   void toggleFullScreen();
   // Notes what the window system did to the window: shown, resized, uncovered...
@@ -66,7 +70,8 @@ class SdlScreen : public VideoDevice {
   bool openHostWindow();
   std::unique_ptr<Presenter> choosePresenter();
   int windowScale() const;
-  int refreshRate() const;
+  void startPresenting();
+  DisplayTiming timing() const;
   bool fullScreen() const;
 
   const Screen& screen_;
@@ -76,7 +81,8 @@ class SdlScreen : public VideoDevice {
   std::optional<WakeupErrors> wakeupErrors_;
   SDL_Window* window_ = nullptr;  // ours, or the host's
   std::unique_ptr<Presenter> presenter_;
-  RefreshLimiter limiter_{60};
+  DisplayTiming timing_;
+  RefreshLimiter limiter_{0};
   std::uint64_t shownRevision_ = 0;
   bool damaged_ = true;  // the window needs drawing, whatever the model says
 };

@@ -27,13 +27,19 @@ CLK_TCK = os.sysconf("SC_CLK_TCK")
 
 
 class XSession:
-    """Xvfb on a display it picks itself, with evilwm managing the windows."""
+    """Xvfb with evilwm managing the windows, on the display numbered `display` (by default one
+    it picks itself) with a screen of `size` (by default SCREEN_WIDTH x SCREEN_HEIGHT)."""
+
+    def __init__(self, display=None, size=(SCREEN_WIDTH, SCREEN_HEIGHT)):
+        self.display = [] if display is None else [f":{display}"]
+        self.size = size
 
     def __enter__(self):
         read_end, write_end = os.pipe()
+        width, height = self.size
         self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-             f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24", "-nolisten", "tcp", "-noreset"],
+            ["Xvfb", *self.display, "-displayfd", str(write_end), "-screen", "0",
+             f"{width}x{height}x24", "-nolisten", "tcp", "-noreset"],
             pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as display_number:
