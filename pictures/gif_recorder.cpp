@@ -6,24 +6,40 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "pictures/lzw_encoder.h"
+
 namespace velmora {
 namespace {
 
 // The longest delay a frame can carry, in hundredths of a second.
 constexpr std::uint64_t kLongestDelay = 65535;
+// The most bytes of codes a block of image data holds.
+constexpr std::size_t kBlockSize = 255;
 
 int writeToFile(GifFileType* gif, const GifByteType* bytes, int length) {
   auto* file = static_cast<std::FILE*>(gif->UserData);
   return static_cast<int>(std::fwrite(bytes, 1, static_cast<std::size_t>(length), file));
 }
 
-// A 256-entry colour table of the palette; it points into `colours`, which must outlive it.
-ColorMapObject colourTable(const std::array<Rgb, kPaletteSize>& palette,
+constexpr int kColourKeys = 1 << 18;  // three 6-bit levels
+
+int keyOf(const Rgb& colour) { return colour.r << 12 | colour.g << 6 | colour.b; }
+
+// The bits an index of a table of `count` colours takes, at least 1.
+int bitsFor(int count) {
+  int bits = 1;
+  while ((1 << bits) < count) ++bits;
+  return bits;
+}
+
+// A colour table of the first `count` palette entries (a power of 2 from 2 to 256); it points into
+// `colours`, which must outlive it.
+ColorMapObject colourTable(const std::array<Rgb, kPaletteSize>& palette, int count,
                            std::array<GifColorType, kPaletteSize>& colours) {
-  for (int i = 0; i < kPaletteSize; ++i) {
+  for (int i = 0; i < count; ++i) {
     colours[i] = {expandLevel(palette[i].r), expandLevel(palette[i].g), expandLevel(palette[i].b)};
   }
-  return {kPaletteSize, 8, false, colours.data()};
+  return {count, bitsFor(count), false, colours.data()};
 }
 
 }  // namespace
@@ -33,6 +49,8 @@ GifRecorder::GifRecorder(const std::string& path, std::uint32_t ticksPerSecond)
   if (ticksPerSecond == 0) throw std::invalid_argument("a GIF needs ticks per second above 0");
   pending_.pixels.reserve(kScreenWidth * kScreenHeight);
   unchanged_.reserve(kScreenWidth * kScreenHeight);
+  globalIndex_.assign(kColourKeys, -1);
+  localIndex_.assign(kColourKeys, -1);
 }
 
 GifRecorder::~GifRecorder() {
@@ -71,8 +89,9 @@ void GifRecorder::start(const Screen& screen) {
   if (gif_ == nullptr) file_.fail("cannot write", GifErrorString(error));
   EGifSetGifVersion(gif_, true);
   global_ = screen.palette;
+  for (int i = kPaletteSize - 1; i >= 0; --i) globalIndex_[keyOf(global_[i])] = std::int16_t(i);
   std::array<GifColorType, kPaletteSize> colours;
-  const ColorMapObject table = colourTable(global_, colours);
+  const ColorMapObject table = colourTable(global_, kPaletteSize, colours);
   check(EGifPutScreenDesc(gif_, kScreenWidth, kScreenHeight, 8, 0, &table));
   putLoop();
 }
@@ -125,19 +144,81 @@ void GifRecorder::encode(const Screen& screen, const Rectangle& area, bool whole
       pending_.pixels.push_back(attribute);
     }
   }
-  const auto free = std::find(used.begin(), used.end(), false);
-  pending_.transparent = -1;
-  if (!unchanged_.empty() && free != used.end()) {
-    pending_.transparent = static_cast<int>(free - used.begin());
+  chooseColours(screen, used, whole);
+  for (std::uint8_t& pixel : pending_.pixels) pixel = indexOf_[pixel];
+  if (pending_.transparent >= 0) {
     for (const std::uint32_t i : unchanged_) {
       pending_.pixels[i] = static_cast<std::uint8_t>(pending_.transparent);
     }
   }
   pending_.area = area;
-  pending_.colours = screen.palette;
-  pending_.localColours = screen.palette != global_;
   pending_.tick = tick;
   hasPending_ = true;
+}
+
+// Sets the pending frame's colour table, transparent index and `indexOf_`. A local table of k bits
+// costs 3 * 2^k bytes and makes each pixel's codes start at k bits instead of 8; below 8 bits that
+// saves more than it costs.
+void GifRecorder::chooseColours(const Screen& screen, const std::array<bool, kPaletteSize>& used,
+                                bool whole) {
+  localColours(screen, used);
+  if ((whole || pending_.colourCount == kPaletteSize) && globalColours(screen, used)) {
+    pending_.colourCount = 0;
+  }
+}
+
+// The global colour table for the frame, when it holds every colour the changed pixels show.
+bool GifRecorder::globalColours(const Screen& screen, const std::array<bool, kPaletteSize>& used) {
+  std::array<bool, kPaletteSize> taken{};
+  std::array<std::uint8_t, kPaletteSize> indexOf{};
+  for (int attribute = 0; attribute < kPaletteSize; ++attribute) {
+    const int index = globalIndex_[keyOf(screen.palette[attribute])];
+    if (index < 0) {
+      if (used[attribute]) return false;
+      continue;
+    }
+    indexOf[attribute] = static_cast<std::uint8_t>(index);
+    if (used[attribute]) taken[index] = true;
+  }
+  const auto free = std::find(taken.begin(), taken.end(), false);
+  const bool transparency = !unchanged_.empty() && free != taken.end();
+  // Without a transparent index the unchanged pixels show their own colours, which the table
+  // must then hold too.
+  if (!unchanged_.empty() && !transparency) {
+    for (const std::uint32_t i : unchanged_) {
+      if (globalIndex_[keyOf(screen.palette[pending_.pixels[i]])] < 0) return false;
+    }
+  }
+  indexOf_ = indexOf;
+  pending_.transparent = transparency ? static_cast<int>(free - taken.begin()) : -1;
+  return true;
+}
+
+// A local table of the colours the changed pixels show, and a free index for the unchanged ones.
+// When those colours fill all 256 entries they are the whole palette, which then also holds the
+// colours of the unchanged pixels.
+void GifRecorder::localColours(const Screen& screen, const std::array<bool, kPaletteSize>& used) {
+  int count = 0;
+  for (int attribute = 0; attribute < kPaletteSize; ++attribute) {
+    if (!used[attribute]) continue;
+    std::int16_t& index = localIndex_[keyOf(screen.palette[attribute])];
+    if (index < 0) {
+      index = static_cast<std::int16_t>(count);
+      pending_.colours[count++] = screen.palette[attribute];
+    }
+  }
+  pending_.transparent = -1;
+  if (!unchanged_.empty() && count < kPaletteSize) pending_.transparent = count++;
+  for (int attribute = 0; attribute < kPaletteSize; ++attribute) {
+    const std::int16_t index = localIndex_[keyOf(screen.palette[attribute])];
+    indexOf_[attribute] = static_cast<std::uint8_t>(std::max<std::int16_t>(index, 0));
+  }
+  for (int attribute = 0; attribute < kPaletteSize; ++attribute) {
+    localIndex_[keyOf(screen.palette[attribute])] = -1;
+  }
+  pending_.colourCount = 1 << bitsFor(count);
+  std::fill(pending_.colours.begin() + count, pending_.colours.begin() + pending_.colourCount,
+            Rgb{});
 }
 
 // Writes the pending frame, shown until `untilTick`. A delay too long for one frame goes on in
@@ -158,8 +239,8 @@ void GifRecorder::writePending(std::uint64_t untilTick) {
 void GifRecorder::putFrame(const Frame& frame, int delay) {
   putControl(delay, frame.transparent);
   std::array<GifColorType, kPaletteSize> colours;
-  const ColorMapObject table = colourTable(frame.colours, colours);
-  putImage(frame.area, frame.localColours ? &table : nullptr, frame.pixels.data());
+  const ColorMapObject table = colourTable(frame.colours, frame.colourCount, colours);
+  putImage(frame.area, frame.colourCount != 0 ? &table : nullptr, frame.pixels.data());
 }
 
 // One transparent pixel: a frame that only waits.
@@ -178,11 +259,20 @@ void GifRecorder::putImage(const Rectangle& area, const ColorMapObject* table,
     gif_->Image.ColorMap = nullptr;
   }
   check(EGifPutImageDesc(gif_, area.left, area.top, area.width(), area.height(), false, table));
-  // giflib takes the rows as writable buffers but only reads them.
-  auto* row = const_cast<GifPixelType*>(pixels);
-  for (int y = 0; y < area.height(); ++y, row += area.width()) {
-    check(EGifPutLine(gif_, row, area.width()));
+  // giflib has written the code size its table implies; the codes are ours (lzw_encoder.h), put
+  // in blocks of up to 255 bytes, each after its length.
+  const int bits = table != nullptr ? table->BitsPerPixel : gif_->SColorMap->BitsPerPixel;
+  codes_.clear();
+  compressLzw({pixels, static_cast<std::size_t>(area.width() * area.height())}, std::max(bits, 2),
+              codes_);
+  std::array<GifByteType, kBlockSize + 1> block;
+  for (std::size_t start = 0; start < codes_.size(); start += kBlockSize) {
+    const std::size_t length = std::min(kBlockSize, codes_.size() - start);
+    block[0] = static_cast<GifByteType>(length);
+    std::memcpy(&block[1], &codes_[start], length);
+    check(EGifPutCodeNext(gif_, block.data()));
   }
+  check(EGifPutCodeNext(gif_, nullptr));
 }
 
 void GifRecorder::putControl(int delay, int transparent) {

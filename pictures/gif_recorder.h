@@ -10,10 +10,12 @@
 // register gives it, 6-bit levels as round(v * 255 / 63). The first frame is the whole screen, with
 // the palette it has as the global colour table; each later frame only the rectangle around the
 // pixels whose colour changed, drawn over what is shown ("do not dispose"), the unchanged pixels
-// inside it transparent when an index is free for it (one no changed pixel uses), and with a local
-// colour table when the palette differs from the global one. A screen that looks like the one
-// before it adds no frame: that one is shown longer. Delays are GIF hundredths of a second, rounded
-// at each screen's own tick so that rounding never adds up.
+// inside it transparent when an index is free for it. A frame takes the colours its changed pixels
+// show from the global colour table where that holds them all and a table of its own would not
+// make it smaller, else from a local table of just those colours (and a free index for the
+// transparent pixels), as small as a GIF table can be, so that its pixels take the fewest bits. A
+// screen that looks like the one before it adds no frame: that one is shown longer. Delays are GIF
+// hundredths of a second, rounded at each screen's own tick so that rounding never adds up.
 //
 // The file is written under a temporary name beside the target and renamed to it by `finish`; a
 // recorder destroyed before that, or a failure, leaves nothing under the target's name. Failures
@@ -63,10 +65,10 @@ class GifRecorder {
   // The next frame to write, held until its delay is known.
   struct Frame {
     Rectangle area;
-    std::vector<std::uint8_t> pixels;  // area's rows, each left to right
-    std::array<Rgb, kPaletteSize> colours{};
-    bool localColours = false;
-    int transparent = -1;  // the transparent index, or -1
+    std::vector<std::uint8_t> pixels;         // area's rows, each left to right
+    std::array<Rgb, kPaletteSize> colours{};  // the local colour table
+    int colourCount = 0;                      // its size, a power of 2; 0 for the global table
+    int transparent = -1;                     // the transparent index, or -1
     std::uint64_t tick = 0;
   };
 
@@ -74,6 +76,9 @@ class GifRecorder {
   Rectangle changedArea(const Screen& screen) const;
   bool looksChanged(const Screen& screen, bool samePalette, int index) const;
   void encode(const Screen& screen, const Rectangle& area, bool whole, std::uint64_t tick);
+  void chooseColours(const Screen& screen, const std::array<bool, kPaletteSize>& used, bool whole);
+  bool globalColours(const Screen& screen, const std::array<bool, kPaletteSize>& used);
+  void localColours(const Screen& screen, const std::array<bool, kPaletteSize>& used);
   void writePending(std::uint64_t untilTick);
   void putFrame(const Frame& frame, int delay);
   void putHold(int delay);
@@ -91,6 +96,13 @@ class GifRecorder {
   Frame pending_;
   bool hasPending_ = false;
   std::vector<std::uint32_t> unchanged_;  // where the pending frame's unchanged pixels are
+  // For each attribute, the index of its colour in the pending frame's table.
+  std::array<std::uint8_t, kPaletteSize> indexOf_{};
+  // For each colour (18 bits of 6-bit levels), its first index in the global colour table, or -1.
+  std::vector<std::int16_t> globalIndex_;
+  // For each colour, its index in the local table being made, or -1 (all -1 between frames).
+  std::vector<std::int16_t> localIndex_;
+  std::vector<std::uint8_t> codes_;  // the compressed pixels of the image being written
 };
 
 }  // namespace velmora

@@ -31,6 +31,7 @@ struct GifFrame {
   Colours shown;  // the whole picture once this frame is drawn
   int left, top, width, height;
   bool localColours;
+  int tableSize;    // the colours of the table it takes its colours from
   int transparent;  // or NO_TRANSPARENT_COLOR
   int disposal;
   int delay;  // hundredths of a second
@@ -88,7 +89,7 @@ inline DecodedGif decodeGif(const std::string& path) {
       }
     }
     decoded.frames.push_back({shown, area.Left, area.Top, area.Width, area.Height,
-                              area.ColorMap != nullptr, control.TransparentColor,
+                              area.ColorMap != nullptr, table->ColorCount, control.TransparentColor,
                               control.DisposalMode, control.DelayTime});
   }
   DGifCloseFile(gif, &error);

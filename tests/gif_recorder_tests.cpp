@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <random>
+#include <set>
 #include <sstream>
 
 #include "animation/colour_table.h"
@@ -61,11 +63,14 @@ std::array<int, 4> changedArea(const Colours& before, const Colours& now) {
   return {left, top, right - left, bottom - top};
 }
 
-// Whether an index is left that none of the changed pixels in the area uses, while some pixel in
-// it is unchanged: only then can the frame have a transparent index.
-bool transparencyPossible(const Screen& screen, const Colours& before, const Colours& now,
-                          const std::array<int, 4>& area) {
-  std::array<bool, kPaletteSize> used{};
+// What a frame of the area needs: the colours its changed pixels show, and a transparent index
+// when some pixel in it is unchanged, if there is room for one beside them.
+struct Needs {
+  bool transparency;
+  int tableSize;  // the smallest GIF table that holds them
+};
+Needs needsOf(const Colours& before, const Colours& now, const std::array<int, 4>& area) {
+  std::set<std::uint32_t> colours;
   bool anyUnchanged = false;
   for (int y = area[1]; y < area[1] + area[3]; ++y) {
     for (int x = area[0]; x < area[0] + area[2]; ++x) {
@@ -73,11 +78,14 @@ bool transparencyPossible(const Screen& screen, const Colours& before, const Col
       if (before[i] == now[i]) {
         anyUnchanged = true;
       } else {
-        used[screen.pixels[i]] = true;
+        colours.insert(now[i]);
       }
     }
   }
-  return anyUnchanged && std::find(used.begin(), used.end(), false) != used.end();
+  const bool transparency = anyUnchanged && colours.size() < kPaletteSize;
+  int tableSize = 2;
+  while (tableSize < static_cast<int>(colours.size()) + (transparency ? 1 : 0)) tableSize *= 2;
+  return {transparency, tableSize};
 }
 
 // Attribute k at pixel k of a 16 x 16 block at (100, 50).
@@ -132,19 +140,30 @@ TEST_F(GifRecorderTest, EachFrameShowsItsScreenAndHoldsOnlyWhatChanged) {
          fillBlock(a.screen, 0);
          a.screen.at(100, 66) = 8;
        }},
-      {"two pixels", [](Animation& a) {
+      {"two pixels",
+       [](Animation& a) {
          a.screen.at(10, 20) = 9;
          a.screen.at(30, 5) = 9;
+       }},
+      // Pictures that fill the compressor's table of strings many times over: one that it
+      // never fits, and one that repeats, where a full table serves to the end.
+      {"noise",
+       [](Animation& a) {
+         std::mt19937 random(17);
+         for (std::uint8_t& pixel : a.screen.pixels) pixel = static_cast<std::uint8_t>(random());
+       }},
+      {"a repeating pattern", [](Animation& a) {
+         for (int i = 0; i < kScreenWidth * kScreenHeight; ++i) {
+           a.screen.pixels[i] = static_cast<std::uint8_t>(i % 251 * 7 / 5);
+         }
        }}};
   Animation animation;
   std::vector<std::string> names;  // the steps that make frames
   std::vector<Colours> expected;   // the screens that make frames
   std::vector<Colours> before;     // what was shown before each of them
   std::vector<int> ticks;
-  std::vector<bool> transparency;
-  std::vector<bool> local;
+  std::vector<Needs> needs;
   const auto global = coloursOf(animation.screen);
-  Screen first = animation.screen;
   {
     GifRecorder gif(path, 100);
     for (std::size_t tick = 0; tick < std::size(steps); ++tick) {
@@ -157,9 +176,7 @@ TEST_F(GifRecorderTest, EachFrameShowsItsScreenAndHoldsOnlyWhatChanged) {
       before.push_back(previous);
       expected.push_back(now);
       ticks.push_back(static_cast<int>(tick));
-      transparency.push_back(
-          transparencyPossible(animation.screen, previous, now, changedArea(previous, now)));
-      local.push_back(animation.screen.palette != first.palette);
+      needs.push_back(needsOf(previous, now, changedArea(previous, now)));
     }
     gif.finish(std::size(steps) + 3);
   }
@@ -174,12 +191,12 @@ TEST_F(GifRecorderTest, EachFrameShowsItsScreenAndHoldsOnlyWhatChanged) {
   // The cases the steps are there for.
   EXPECT_EQ(std::find(names.begin(), names.end(), "nothing new"), names.end());
   EXPECT_EQ(std::find(names.begin(), names.end(), "an unused register changes"), names.end());
-  EXPECT_FALSE(transparency[std::find(names.begin(), names.end(),
-                                      "every attribute changes in it, beside unchanged pixels") -
-                            names.begin()]);
-  EXPECT_TRUE(transparency.back());
-  EXPECT_FALSE(
-      local[std::find(names.begin(), names.end(), "the first palette again") - names.begin()]);
+  const auto needed = [&](const char* name) {
+    return needs[std::find(names.begin(), names.end(), name) - names.begin()];
+  };
+  EXPECT_FALSE(needed("every attribute changes in it, beside unchanged pixels").transparency);
+  EXPECT_TRUE(needed("two pixels").transparency);
+  EXPECT_EQ(needed("two pixels").tableSize, 2);
   for (std::size_t n = 0; n < expected.size(); ++n) {
     const GifFrame& frame = decoded.frames[n];
     SCOPED_TRACE(names[n]);
@@ -188,8 +205,9 @@ TEST_F(GifRecorderTest, EachFrameShowsItsScreenAndHoldsOnlyWhatChanged) {
     EXPECT_EQ(frame.delay, ticks[n + 1] - ticks[n]);
     EXPECT_EQ((std::array{frame.left, frame.top, frame.width, frame.height}),
               changedArea(before[n], expected[n]));
-    EXPECT_EQ(frame.transparent != NO_TRANSPARENT_COLOR, transparency[n]);
-    EXPECT_EQ(frame.localColours, local[n]);
+    EXPECT_EQ(frame.transparent != NO_TRANSPARENT_COLOR, needs[n].transparency);
+    // The smallest table that holds the frame's colours (the global one, or one of its own).
+    EXPECT_EQ(frame.tableSize, needs[n].tableSize);
   }
   EXPECT_EQ(decoded.frames[0].transparent, NO_TRANSPARENT_COLOR);
   EXPECT_TRUE(decoded.frames[0].shown == global);

@@ -1,0 +1,21 @@
+// The LZW compression of a GIF image's pixels: the stream of variable-width codes that follows the
+// image's code size, as bytes (without the GIF's division into blocks of 255).
+//
+//   std::vector<std::uint8_t> codes;
+//   compressLzw(pixels, 8, codes);   // every pixel below 1 << 8
+//
+// Once the table of 4096 codes is full it is kept as long as it serves: a clear code starts a new
+// table only when a stretch of pixels took more bits a pixel than the table's whole run had.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace velmora {
+
+// Appends to `out` the codes of `pixels`, each below 1 << codeSize (codeSize 2...8).
+void compressLzw(std::span<const std::uint8_t> pixels, int codeSize,
+                 std::vector<std::uint8_t>& out);
+
+}  // namespace velmora
