@@ -99,6 +99,7 @@ void GifRecorder::start(const Screen& screen) {
 // The smallest rectangle holding every pixel whose colour differs from what the GIF shows.
 GifRecorder::Rectangle GifRecorder::changedArea(const Screen& screen) const {
   const bool samePalette = screen.palette == shown_.palette;
+  const Colours colours = coloursOf(screen);
   Rectangle area{kScreenWidth, kScreenHeight, 0, 0};
   for (int y = 0; y < kScreenHeight; ++y) {
     const int row = y * kScreenWidth;
@@ -106,42 +107,49 @@ GifRecorder::Rectangle GifRecorder::changedArea(const Screen& screen) const {
       continue;
     }
     int left = 0;
-    while (left < kScreenWidth && !looksChanged(screen, samePalette, row + left)) ++left;
+    while (left < kScreenWidth && !looksChanged(screen, colours, row + left)) ++left;
     if (left == kScreenWidth) continue;
     int right = kScreenWidth;
-    while (!looksChanged(screen, samePalette, row + right - 1)) --right;
+    while (!looksChanged(screen, colours, row + right - 1)) --right;
     area = {std::min(area.left, left), std::min(area.top, y), std::max(area.right, right), y + 1};
   }
   return area;
 }
 
-// Whether a pixel shows another colour than the GIF does. With the same palette, the same
-// attribute is the same colour; different attributes may still be.
-bool GifRecorder::looksChanged(const Screen& screen, bool samePalette, int index) const {
-  const std::uint8_t now = screen.pixels[index];
-  const std::uint8_t before = shown_.pixels[index];
-  if (samePalette && now == before) return false;
-  return screen.palette[now] != shown_.palette[before];
+// The colours of the screen's palette and of what the GIF shows, as keys.
+GifRecorder::Colours GifRecorder::coloursOf(const Screen& screen) const {
+  Colours colours;
+  for (int i = 0; i < kPaletteSize; ++i) {
+    colours.now[i] = keyOf(screen.palette[i]);
+    colours.shown[i] = keyOf(shown_.palette[i]);
+  }
+  return colours;
+}
+
+// Whether a pixel shows another colour than the GIF does.
+bool GifRecorder::looksChanged(const Screen& screen, const Colours& colours, int index) const {
+  return colours.now[screen.pixels[index]] != colours.shown[shown_.pixels[index]];
 }
 
 // Makes the pending frame: the area of the screen, its unchanged pixels transparent when an index
 // is free for it. In a whole frame every pixel counts as changed.
 void GifRecorder::encode(const Screen& screen, const Rectangle& area, bool whole,
                          std::uint64_t tick) {
-  const bool samePalette = screen.palette == shown_.palette;
+  const Colours colours = coloursOf(screen);
   std::array<bool, kPaletteSize> used{};
-  pending_.pixels.clear();
+  pending_.pixels.resize(static_cast<std::size_t>(area.width() * area.height()));
   unchanged_.clear();
+  std::uint32_t at = 0;
   for (int y = area.top; y < area.bottom; ++y) {
-    for (int x = area.left; x < area.right; ++x) {
+    for (int x = area.left; x < area.right; ++x, ++at) {
       const int index = y * kScreenWidth + x;
       const std::uint8_t attribute = screen.pixels[index];
-      if (!whole && !looksChanged(screen, samePalette, index)) {
-        unchanged_.push_back(static_cast<std::uint32_t>(pending_.pixels.size()));
+      if (!whole && !looksChanged(screen, colours, index)) {
+        unchanged_.push_back(at);
       } else {
         used[attribute] = true;
       }
-      pending_.pixels.push_back(attribute);
+      pending_.pixels[at] = attribute;
     }
   }
   chooseColours(screen, used, whole);

@@ -72,9 +72,17 @@ class GifRecorder {
     std::uint64_t tick = 0;
   };
 
+  // The colours of the palette registers, 18-bit keys of their levels: the screen's and those
+  // of what the GIF shows.
+  struct Colours {
+    std::array<int, kPaletteSize> now;
+    std::array<int, kPaletteSize> shown;
+  };
+
   void start(const Screen& screen);
   Rectangle changedArea(const Screen& screen) const;
-  bool looksChanged(const Screen& screen, bool samePalette, int index) const;
+  Colours coloursOf(const Screen& screen) const;
+  bool looksChanged(const Screen& screen, const Colours& colours, int index) const;
   void encode(const Screen& screen, const Rectangle& area, bool whole, std::uint64_t tick);
   void chooseColours(const Screen& screen, const std::array<bool, kPaletteSize>& used, bool whole);
   bool globalColours(const Screen& screen, const std::array<bool, kPaletteSize>& used);

@@ -11,63 +11,59 @@ constexpr int kWidestCode = 12;
 // whole run so far.
 constexpr std::size_t kStretch = 1024;
 
-// Packs codes of changing widths into bytes, lowest bit first.
+// Packs codes of changing widths into bytes, lowest bit first, into room made beforehand.
 class CodeWriter {
  public:
-  explicit CodeWriter(std::vector<std::uint8_t>& out) : out_(out) {}
+  explicit CodeWriter(std::uint8_t* out) : start_(out), out_(out) {}
   void put(int code, int width) {
     bits_ |= static_cast<std::uint64_t>(code) << count_;
     count_ += width;
     written_ += static_cast<std::uint64_t>(width);
     while (count_ >= 8) {
-      out_.push_back(static_cast<std::uint8_t>(bits_));
+      *out_++ = static_cast<std::uint8_t>(bits_);
       bits_ >>= 8;
       count_ -= 8;
     }
   }
-  void flush() {
-    if (count_ > 0) out_.push_back(static_cast<std::uint8_t>(bits_));
-    bits_ = 0;
-    count_ = 0;
+  // The bytes written, the last one completed.
+  std::size_t finish() {
+    if (count_ > 0) *out_++ = static_cast<std::uint8_t>(bits_);
+    return static_cast<std::size_t>(out_ - start_);
   }
   std::uint64_t written() const { return written_; }
 
  private:
-  std::vector<std::uint8_t>& out_;
+  std::uint8_t* start_;
+  std::uint8_t* out_;
   std::uint64_t bits_ = 0;
   int count_ = 0;
   std::uint64_t written_ = 0;
 };
 
 // The table of strings: (the code of a string, one more pixel) -> the code of the longer string.
-// Open addressing; a generation number empties it at once.
+// Open addressing over entries of string and code in one word, small enough to stay in the
+// processor's nearest cache; 0 is no entry, since no string gets a code below the clear code.
 class StringTable {
  public:
-  // The code of the string, or -1, remembering where it would go.
+  // The code of the string (20 bits), or -1, remembering where it would go.
   int find(std::uint32_t key) {
     std::uint32_t slot = (key * 2654435761u) >> (32 - kBits);
-    while (generations_[slot] == generation_) {
-      if (keys_[slot] == key) return codes_[slot];
-      slot = (slot + 1) & (kSize - 1);
+    for (std::uint32_t entry; (entry = entries_[slot]) != 0; slot = (slot + 1) & (kSize - 1)) {
+      if (entry >> 12 == key) return static_cast<int>(entry & 0xFFF);
     }
     free_ = slot;
     return -1;
   }
   // Adds the string that `find` last did not find.
   void add(std::uint32_t key, int code) {
-    generations_[free_] = generation_;
-    keys_[free_] = key;
-    codes_[free_] = static_cast<std::uint16_t>(code);
+    entries_[free_] = key << 12 | static_cast<std::uint32_t>(code);
   }
-  void clear() { ++generation_; }
+  void clear() { entries_.fill(0); }
 
  private:
-  static constexpr int kBits = 14;  // four times the codes, so that probes stay short
+  static constexpr int kBits = 13;  // twice the codes, so that probes stay short
   static constexpr std::uint32_t kSize = 1u << kBits;
-  std::array<std::uint32_t, kSize> generations_{};
-  std::array<std::uint32_t, kSize> keys_{};
-  std::array<std::uint16_t, kSize> codes_{};
-  std::uint32_t generation_ = 1;
+  std::array<std::uint32_t, kSize> entries_{};
   std::uint32_t free_ = 0;
 };
 
@@ -77,7 +73,11 @@ void compressLzw(std::span<const std::uint8_t> pixels, int codeSize,
                  std::vector<std::uint8_t>& out) {
   const int clearCode = 1 << codeSize;
   const int endCode = clearCode + 1;
-  CodeWriter writer(out);
+  // No code is wider than 12 bits, and there is at most one for each pixel, one clear code for
+  // each stretch and the first clear and the end.
+  const std::size_t before = out.size();
+  out.resize(before + (pixels.size() * 2 + 4) * 12 / 8 + 1);
+  CodeWriter writer(out.data() + before);
   static thread_local StringTable table;
   table.clear();
   int next = endCode + 1;
@@ -85,7 +85,7 @@ void compressLzw(std::span<const std::uint8_t> pixels, int codeSize,
   writer.put(clearCode, width);
   if (pixels.empty()) {
     writer.put(endCode, width);
-    writer.flush();
+    out.resize(before + writer.finish());
     return;
   }
   // Since when the table has served (pixel and bits written), its bits a pixel over that time
@@ -133,7 +133,7 @@ void compressLzw(std::span<const std::uint8_t> pixels, int codeSize,
   }
   writer.put(prefix, width);
   writer.put(endCode, width);
-  writer.flush();
+  out.resize(before + writer.finish());
 }
 
 }  // namespace velmora
