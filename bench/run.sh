@@ -7,7 +7,8 @@
 # Everything is built in build-bench/; Google Benchmark's results go to
 # build-bench/bench-results.json, the window's share of a core (bench/window_cpu.py, under Xvfb)
 # to build-bench/window-cpu.json, the present pacing (bench/present_pacing.py) to
-# build-bench/present-pacing.json. The exit code is 1 when a target is missed.
+# build-bench/present-pacing.json, the GIFs against gifsicle's (bench/gif_size.py) to
+# build-bench/gif-size.json. The exit code is 1 when a target is missed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repetitions=${1:-15}
@@ -34,4 +35,10 @@ echo "timing the presents of the real screen (about 40 seconds) ..." >&2
 python3 bench/present_pacing.py build-bench/tools/velmora \
   build-bench/bench/libvelmora_present_times.so "$pacing_rows"
 
-python3 bench/report.py "$results" "$window_rows" "$pacing_rows"
+# velmora-render's GIFs against gifsicle -O3 on the same frames.
+gif_rows=build-bench/gif-size.json
+echo "making GIFs, ours and gifsicle's (about 20 seconds) ..." >&2
+python3 bench/gif_size.py build-bench/tools/velmora-render build-bench/bench/velmora_full_frames \
+  "$gif_rows"
+
+python3 bench/report.py "$results" "$window_rows" "$pacing_rows" "$gif_rows"

@@ -1,0 +1,70 @@
+#!/usr/bin/env python3
+"""velmora-render's GIFs against gifsicle -O3 (Debian's gifsicle) on the same frames: the README's
+two GIFs (docs/make-pictures.sh) and 300 frames of the rotating palette, each GIF frame a poll.
+gifsicle is given the frames whole, each with its own colour table (bench/full_frames.cpp
+writes them from ours), as an optimiser of GIFs would be given them. velmora-render's time is its
+whole run, the animation included. Each is timed RUNS times; the median counts. Writes the rows of
+bench/run.sh's table as JSON.
+
+    gif_size.py VELMORA_RENDER FULL_FRAMES ROWS_JSON
+"""
+
+import json
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+RUNS = 5
+ROTATING = os.path.join(ROOT, "examples", "rotating.txt")
+CASES = [
+    ("2000 frames with the defaults, every 4th (docs/velmora.gif)",
+     ["--frames", "2000", "--gif-every", "4"], []),
+    ("400 frames of the rotating palette, every 2nd (docs/rotating.gif)",
+     ["--frames", "400", "--gif-every", "2"], ["--", ROTATING]),
+    ("300 frames of the rotating palette, every one", ["--frames", "300"], ["--", ROTATING]),
+]
+
+
+def timed(command):
+    """The median of RUNS runs' seconds."""
+    seconds = []
+    for _ in range(RUNS):
+        started = time.monotonic()
+        subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
+        seconds.append(time.monotonic() - started)
+    return statistics.median(seconds)
+
+
+def main():
+    if len(sys.argv) != 4:
+        sys.exit(__doc__)
+    render, full_frames, rows_path = sys.argv[1:]
+    rows = []
+    with tempfile.TemporaryDirectory(prefix="velmora-gif-") as directory:
+        ours, whole, best = (os.path.join(directory, name)
+                             for name in ("ours.gif", "whole.gif", "gifsicle.gif"))
+        for name, options, tail in CASES:
+            our_time = timed([render, *options, "--gif", ours, *tail])
+            subprocess.run([full_frames, ours, whole], check=True)
+            their_time = timed(["gifsicle", "-O3", whole, "-o", best])
+            our_size, their_size = os.path.getsize(ours), os.path.getsize(best)
+            rows += [
+                {"figure": f"GIF of {name}: size ({our_size:,} bytes)",
+                 "limit": f"gifsicle -O3 on the same frames ({their_size:,} bytes)",
+                 "ratio": our_size / their_size, "target": "<= 1"},
+                {"figure": f"GIF of {name}: velmora-render's time ({our_time:.3f} s)",
+                 "limit": f"gifsicle -O3's time ({their_time:.3f} s)",
+                 "ratio": our_time / their_time, "target": "<= 0.2"},
+            ]
+    for row in rows:
+        print(f"{row['figure']} / {row['limit']}: {row['ratio']:.3f}", file=sys.stderr)
+    with open(rows_path, "w") as f:
+        json.dump(rows, f)
+
+
+if __name__ == "__main__":
+    main()
