@@ -334,7 +334,8 @@ class FailureReport(PageTest):
 
 class Console(unittest.TestCase):
     def test_the_page_makes_no_errors_or_warnings(self):
-        self.assertEqual(console_problems, [])
+        if console_problems:
+            self.fail("\n".join(["the console shows:", *console_problems]))
 
 
 def load_tests(loader, tests, pattern):
