@@ -9,6 +9,7 @@ same settings file. Chromium is driven through its own WebDriver, chromedriver.
 import argparse
 import base64
 import http.server
+import itertools
 import os
 import shutil
 import subprocess
@@ -67,20 +68,17 @@ fixtures = None  # the folder of the settings files
 driver = None
 server = None
 console_problems = []  # the console's errors and warnings, each with the test that made it
+render_numbers = itertools.count(1)
 
 
 def render(file):
     """What velmora-render shows (canvas bytes) and writes (text) for a settings file after one
     frame; `file` is absolute or one of the fixtures."""
-    render.count += 1
-    raw = os.path.join(options.out, f"render-{render.count}.raw")
+    raw = os.path.join(options.out, f"render-{next(render_numbers)}.raw")
     text = subprocess.run([options.render, "--frames", "1", "--raw", raw, "--", file],
                           cwd=fixtures, capture_output=True, check=True, timeout=30).stdout
     with open(raw, "rb") as f:
         return raw_to_rgba(f.read()), text.decode("latin-1")
-
-
-render.count = 0
 
 
 def raw_to_rgba(raw):
