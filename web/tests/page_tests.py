@@ -32,6 +32,7 @@ WIDTH = 320
 HEIGHT = 200
 ROW_BYTES = WIDTH * 4
 CELL = 8  # the report's text cells are 8 x 8 pixels
+PAGE_WIDTH, PAGE_HEIGHT = 960, 720
 WAIT_SECONDS = 15
 POLL_SECONDS = 0.05
 HIT_ANY_KEY = "\r\nHit any key to return to system"
@@ -134,7 +135,7 @@ def chromium_options(user_data_dir):
     for argument in ["--headless=new", "--disable-gpu", "--no-first-run",
                      "--disable-background-networking", "--disable-component-update",
                      "--disable-sync", f"--user-data-dir={user_data_dir}",
-                     "--window-size=960,720"]:
+                     f"--window-size={PAGE_WIDTH},{PAGE_HEIGHT}"]:
         chosen.add_argument(argument)
     if os.geteuid() == 0:
         chosen.add_argument("--no-sandbox")  # chromium's sandbox does not run as root
@@ -154,15 +155,16 @@ def setUpModule():
     threading.Thread(target=server.serve_forever, daemon=True).start()
     profile = tempfile.TemporaryDirectory(prefix="velmora-chromium-")
     unittest.addModuleCleanup(profile.cleanup)
+    unittest.addModuleCleanup(server.server_close)
     unittest.addModuleCleanup(server.shutdown)
     service = Service(options.chromedriver,
                       log_path=os.path.join(options.out, "chromedriver.log"))
     driver = webdriver.Chrome(service=service, options=chromium_options(profile.name))
     unittest.addModuleCleanup(driver.quit)
-    # The window is made as much larger as its frame takes, so that the page itself has 960 x 720.
+    # The window is made as much larger as its frame takes, so that the page itself has the size.
     frame = driver.execute_script(
         "return [outerWidth - innerWidth, outerHeight - innerHeight]")
-    driver.set_window_size(960 + frame[0], 720 + frame[1])
+    driver.set_window_size(PAGE_WIDTH + frame[0], PAGE_HEIGHT + frame[1])
 
 
 class PageTest(unittest.TestCase):
@@ -177,10 +179,16 @@ class PageTest(unittest.TestCase):
         driver.get(f"http://127.0.0.1:{server.server_address[1]}/{query}")
         self.wait_for(lambda: self.state() == "running", "the page does not start the program")
 
-    def wait_for(self, condition, failure, seconds=WAIT_SECONDS):
+    @staticmethod
+    def comes_true(condition, seconds):
         try:
             WebDriverWait(driver, seconds, POLL_SECONDS).until(lambda _: condition())
+            return True
         except TimeoutException:
+            return False
+
+    def wait_for(self, condition, failure):
+        if not self.comes_true(condition, WAIT_SECONDS):
             self.fail(failure)
 
     def state(self):
@@ -229,12 +237,8 @@ class PageTest(unittest.TestCase):
         deadline = time.monotonic() + WAIT_SECONDS
         while time.monotonic() < deadline:
             self.press(key)
-            try:
-                WebDriverWait(driver, 0.2, POLL_SECONDS).until(
-                    lambda _: self.state() == "ended")
+            if self.comes_true(lambda: self.state() == "ended", 0.2):
                 return
-            except TimeoutException:
-                pass
         self.fail(f"the program does not end on {name}")
 
 
