@@ -9,13 +9,15 @@ bench/run.sh's table as JSON.
     gif_size.py VELMORA_RENDER FULL_FRAMES ROWS_JSON
 """
 
-import json
 import os
 import statistics
 import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from rows import write_rows  # noqa: E402  (needs the path)
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 RUNS = 5
@@ -60,10 +62,7 @@ def main():
                  "limit": f"gifsicle -O3's time ({their_time:.3f} s)",
                  "ratio": our_time / their_time, "target": "<= 0.2"},
             ]
-    for row in rows:
-        print(f"{row['figure']} / {row['limit']}: {row['ratio']:.3f}", file=sys.stderr)
-    with open(rows_path, "w") as f:
-        json.dump(rows, f)
+    write_rows(rows, rows_path)
 
 
 if __name__ == "__main__":

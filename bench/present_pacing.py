@@ -8,7 +8,6 @@ them (their standard deviation). Writes the rows of bench/run.sh's table as JSON
     present_pacing.py VELMORA PRESENT_TIMES_LIBRARY ROWS_JSON [DISPLAY_NUMBER]
 """
 
-import json
 import os
 import signal
 import statistics
@@ -22,6 +21,9 @@ sys.path.insert(0, os.path.join(HERE, "..", "tests", "x_server"))
 
 from real_screen_tests import XSession  # noqa: E402  (needs the path)
 from screensaver_tests import Host  # noqa: E402
+
+sys.path.insert(0, HERE)
+from rows import write_rows  # noqa: E402
 
 SECONDS = 10
 SETTLE = 1.5  # seconds for the window to appear and the first frames to pass
@@ -85,10 +87,7 @@ def main():
             rows += rows_for("in a 960 x 720 screensaver window",
                              present_times(session, velmora, library, window=host.id))
         rows += rows_for("full screen (1920 x 1080)", present_times(session, velmora, library))
-    for row in rows:
-        print(f"{row['figure']}: ratio {row['ratio']:.3f}", file=sys.stderr)
-    with open(rows_path, "w") as f:
-        json.dump(rows, f)
+    write_rows(rows, rows_path)
 
 
 if __name__ == "__main__":

@@ -3,6 +3,7 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <stdexcept>
 
@@ -21,9 +22,7 @@ int writeToFile(GifFileType* gif, const GifByteType* bytes, int length) {
   return static_cast<int>(std::fwrite(bytes, 1, static_cast<std::size_t>(length), file));
 }
 
-constexpr int kColourKeys = 1 << 18;  // three 6-bit levels
-
-int keyOf(const Rgb& colour) { return colour.r << 12 | colour.g << 6 | colour.b; }
+int keyOf(const Rgb& colour) { return colour.r << 16 | colour.g << 8 | colour.b; }
 
 // The bits an index of a table of `count` colours takes, at least 1.
 int bitsFor(int count) {
@@ -44,13 +43,29 @@ ColorMapObject colourTable(const std::array<Rgb, kPaletteSize>& palette, int cou
 
 }  // namespace
 
+void ColourIndex::sort() {
+  std::stable_sort(entries_.begin(), entries_.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  entries_.erase(std::unique(entries_.begin(), entries_.end(),
+                             [](const auto& a, const auto& b) { return a.first == b.first; }),
+                 entries_.end());
+}
+
+int ColourIndex::rank(int key) const {
+  const auto at = std::lower_bound(entries_.begin(), entries_.end(), std::pair{key, INT_MIN});
+  return at != entries_.end() && at->first == key ? static_cast<int>(at - entries_.begin()) : -1;
+}
+
+int ColourIndex::find(int key) const {
+  const int at = rank(key);
+  return at < 0 ? -1 : entries_[at].second;
+}
+
 GifRecorder::GifRecorder(const std::string& path, std::uint32_t ticksPerSecond)
     : file_(path), ticksPerSecond_(ticksPerSecond) {
   if (ticksPerSecond == 0) throw std::invalid_argument("a GIF needs ticks per second above 0");
   pending_.pixels.reserve(kScreenWidth * kScreenHeight);
   unchanged_.reserve(kScreenWidth * kScreenHeight);
-  globalIndex_.assign(kColourKeys, -1);
-  localIndex_.assign(kColourKeys, -1);
 }
 
 GifRecorder::~GifRecorder() {
@@ -89,7 +104,9 @@ void GifRecorder::start(const Screen& screen) {
   if (gif_ == nullptr) file_.fail("cannot write", GifErrorString(error));
   EGifSetGifVersion(gif_, true);
   global_ = screen.palette;
-  for (int i = kPaletteSize - 1; i >= 0; --i) globalIndex_[keyOf(global_[i])] = std::int16_t(i);
+  globalIndex_.clear();
+  for (int i = 0; i < kPaletteSize; ++i) globalIndex_.add(keyOf(global_[i]), i);
+  globalIndex_.sort();
   std::array<GifColorType, kPaletteSize> colours;
   const ColorMapObject table = colourTable(global_, kPaletteSize, colours);
   check(EGifPutScreenDesc(gif_, kScreenWidth, kScreenHeight, 8, 0, &table));
@@ -180,7 +197,7 @@ bool GifRecorder::globalColours(const Screen& screen, const std::array<bool, kPa
   std::array<bool, kPaletteSize> taken{};
   std::array<std::uint8_t, kPaletteSize> indexOf{};
   for (int attribute = 0; attribute < kPaletteSize; ++attribute) {
-    const int index = globalIndex_[keyOf(screen.palette[attribute])];
+    const int index = globalIndex_.find(keyOf(screen.palette[attribute]));
     if (index < 0) {
       if (used[attribute]) return false;
       continue;
@@ -194,7 +211,7 @@ bool GifRecorder::globalColours(const Screen& screen, const std::array<bool, kPa
   // must then hold too.
   if (!unchanged_.empty() && !transparency) {
     for (const std::uint32_t i : unchanged_) {
-      if (globalIndex_[keyOf(screen.palette[pending_.pixels[i]])] < 0) return false;
+      if (globalIndex_.find(keyOf(screen.palette[pending_.pixels[i]])) < 0) return false;
     }
   }
   indexOf_ = indexOf;
@@ -206,23 +223,20 @@ bool GifRecorder::globalColours(const Screen& screen, const std::array<bool, kPa
 // When those colours fill all 256 entries they are the whole palette, which then also holds the
 // colours of the unchanged pixels.
 void GifRecorder::localColours(const Screen& screen, const std::array<bool, kPaletteSize>& used) {
-  int count = 0;
+  localIndex_.clear();
   for (int attribute = 0; attribute < kPaletteSize; ++attribute) {
-    if (!used[attribute]) continue;
-    std::int16_t& index = localIndex_[keyOf(screen.palette[attribute])];
-    if (index < 0) {
-      index = static_cast<std::int16_t>(count);
-      pending_.colours[count++] = screen.palette[attribute];
-    }
+    if (used[attribute]) localIndex_.add(keyOf(screen.palette[attribute]), attribute);
+  }
+  localIndex_.sort();
+  int count = 0;
+  for (const auto& [key, attribute] : localIndex_.entries()) {
+    pending_.colours[count++] = screen.palette[attribute];
   }
   pending_.transparent = -1;
   if (!unchanged_.empty() && count < kPaletteSize) pending_.transparent = count++;
   for (int attribute = 0; attribute < kPaletteSize; ++attribute) {
-    const std::int16_t index = localIndex_[keyOf(screen.palette[attribute])];
-    indexOf_[attribute] = static_cast<std::uint8_t>(std::max<std::int16_t>(index, 0));
-  }
-  for (int attribute = 0; attribute < kPaletteSize; ++attribute) {
-    localIndex_[keyOf(screen.palette[attribute])] = -1;
+    const int index = localIndex_.rank(keyOf(screen.palette[attribute]));
+    indexOf_[attribute] = static_cast<std::uint8_t>(std::max(index, 0));
   }
   pending_.colourCount = 1 << bitsFor(count);
   std::fill(pending_.colours.begin() + count, pending_.colours.begin() + pending_.colourCount,

@@ -25,6 +25,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "display/screen.h"
@@ -34,6 +35,23 @@ struct GifFileType;
 struct ColorMapObject;
 
 namespace velmora {
+
+// Colours (24-bit keys of their levels), each with a number, looked up by binary search.
+class ColourIndex {
+ public:
+  void clear() { entries_.clear(); }
+  void add(int key, int number) { entries_.push_back({key, number}); }
+  // Sorts by colour, keeping one entry of each colour: the one added first.
+  void sort();
+  // The number of the colour, or -1.
+  int find(int key) const;
+  // Where the colour stands among the distinct colours, or -1.
+  int rank(int key) const;
+  const std::vector<std::pair<int, int>>& entries() const { return entries_; }
+
+ private:
+  std::vector<std::pair<int, int>> entries_;
+};
 
 class GifRecorder {
  public:
@@ -106,10 +124,10 @@ class GifRecorder {
   std::vector<std::uint32_t> unchanged_;  // where the pending frame's unchanged pixels are
   // For each attribute, the index of its colour in the pending frame's table.
   std::array<std::uint8_t, kPaletteSize> indexOf_{};
-  // For each colour (18 bits of 6-bit levels), its first index in the global colour table, or -1.
-  std::vector<std::int16_t> globalIndex_;
-  // For each colour, its index in the local table being made, or -1 (all -1 between frames).
-  std::vector<std::int16_t> localIndex_;
+  // The colours of the global table, each with its first index; and those of the local table
+  // being made, each with an attribute that shows it.
+  ColourIndex globalIndex_;
+  ColourIndex localIndex_;
   std::vector<std::uint8_t> codes_;  // the compressed pixels of the image being written
 };
 

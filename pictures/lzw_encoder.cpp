@@ -61,7 +61,7 @@ class StringTable {
   void clear() { entries_.fill(0); }
 
  private:
-  static constexpr int kBits = 13;  // twice the codes, so that probes stay short
+  static constexpr int kBits = 14;  // four times the codes, so that probes stay short
   static constexpr std::uint32_t kSize = 1u << kBits;
   std::array<std::uint32_t, kSize> entries_{};
   std::uint32_t free_ = 0;
