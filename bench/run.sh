@@ -8,7 +8,8 @@
 # build-bench/bench-results.json, the window's share of a core (bench/window_cpu.py, under Xvfb)
 # to build-bench/window-cpu.json, the present pacing (bench/present_pacing.py) to
 # build-bench/present-pacing.json, the GIFs against gifsicle's (bench/gif_size.py) to
-# build-bench/gif-size.json. The exit code is 1 when a target is missed.
+# build-bench/gif-size.json, the web page's cost (bench/page_cpu.py) to build-bench/page-cpu.json.
+# The exit code is 1 when a target is missed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repetitions=${1:-15}
@@ -41,4 +42,10 @@ echo "making GIFs, ours and gifsicle's (about 20 seconds) ..." >&2
 python3 bench/gif_size.py build-bench/tools/velmora-render build-bench/bench/velmora_full_frames \
   "$gif_rows"
 
-python3 bench/report.py "$results" "$window_rows" "$pacing_rows" "$gif_rows"
+# The web page's cost in headless chromium, through Debian's python3-selenium.
+echo "building the web page and measuring it in chromium (about a minute) ..." >&2
+bash web/build.sh build-bench/page build-bench/emscripten >/dev/null
+page_rows=build-bench/page-cpu.json
+/usr/bin/python3 bench/page_cpu.py build-bench/page "$page_rows"
+
+python3 bench/report.py "$results" "$window_rows" "$pacing_rows" "$gif_rows" "$page_rows"

@@ -96,6 +96,14 @@
       stopRequested() {
         return run.stopping;
       },
+      // Calls `wakeUp` once a key press waits or the run is to stop: at once if so already.
+      awaitKey(wakeUp) {
+        if (run.keys.length > 0 || run.stopping) {
+          setTimeout(wakeUp, 0);
+        } else {
+          run.wakeUp = wakeUp;
+        }
+      },
       ended(exitCode) {
         run.ended = true;
         if (run === current) setState('ended', `Ended (exit code ${exitCode}).`);
@@ -111,9 +119,10 @@
     lastSource = source;
     if (current && !current.ended) {
       current.stopping = true;
+      wake(current);
       await current.finished;
     }
-    const run = { keys: [], stopping: false, ended: false };
+    const run = { keys: [], stopping: false, ended: false, wakeUp: null };
     run.finished = new Promise((resolve) => { run.finish = resolve; });
     current = run;
     output.textContent = '';
@@ -166,6 +175,14 @@
     }
     event.preventDefault();
     current.keys.push(keyPress(event));
+    wake(current);
+  }
+
+  // Resumes the run's program if it waits for a key.
+  function wake(run) {
+    const wakeUp = run.wakeUp;
+    run.wakeUp = null;
+    if (wakeUp) wakeUp();
   }
 
   // A key event as the program's keyboard takes it. With Ctrl or Alt, a letter key counts by its

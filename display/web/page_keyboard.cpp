@@ -26,9 +26,11 @@ PageKeyboard::PageKeyboard(const Screen& screen, CanvasDevice& device, PagePacer
 std::string PageKeyboard::poll() {
   const bool drew = screen_.revision != polledRevision_;
   polledRevision_ = screen_.revision;
-  // While paused, keystrokes already waiting are answered at once.
-  if (drew || buffer_.empty()) {
-    if (const auto ms = pacer_.pause(emscripten_get_now(), drew)) yieldToPage(*ms);
+  if (drew) {
+    if (const auto ms = pacer_.pause(emscripten_get_now())) yieldToPage(*ms);
+  } else if (buffer_.empty()) {  // paused; keystrokes already waiting are answered at once
+    awaitKeyPress();
+    pacer_.paused(emscripten_get_now());
   }
   if (stopRequested()) return kSpace;
   takeKeyPresses();
@@ -39,11 +41,16 @@ void PageKeyboard::awaitAnyKey() {
   yieldToPage(kReportPauseMs);
   takeKeyPresses();
   buffer_.clear();
-  while (buffer_.empty() && !stopRequested()) {
-    yieldToPage(PagePacer::kIdleMs);
-    takeKeyPresses();
-  }
+  while (buffer_.empty() && !stopRequested()) awaitKeyPress();
   buffer_.take();
+}
+
+void PageKeyboard::awaitKeyPress() {
+  takeKeyPresses();
+  if (!buffer_.empty() || stopRequested()) return;
+  device_.show();
+  velmora_page_await_key();
+  takeKeyPresses();
 }
 
 void PageKeyboard::yieldToPage(double ms) {

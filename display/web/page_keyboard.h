@@ -1,8 +1,10 @@
 // The keyboard of a web page. Each poll shows the picture, keeps the pace and hands the page back
 // to the browser when it is time (Emscripten's Asyncify suspends the program inside
 // emscripten_sleep and resumes it from the browser's event loop), so the program's main loop
-// stays a loop that never returns. Key presses wait in a PC's buffer of 16 keystrokes. When the
-// page asks the program to end, every poll gives Space.
+// stays a loop that never returns. Paused, a poll hands the page back until a key is pressed (or
+// the page asks the program to end), and the program takes no time at all meanwhile. Key presses
+// wait in a PC's buffer of 16 keystrokes. When the page asks the program to end, every poll gives
+// Space.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +27,8 @@ class PageKeyboard : public Keyboard {
 
  private:
   void yieldToPage(double ms);
+  // Shows the picture and waits for a key press, unless one waits already.
+  void awaitKeyPress();
   void takeKeyPresses();
 
   const Screen& screen_;

@@ -19,6 +19,11 @@ mergeInto(LibraryManager.library, {
     stringToUTF8(press.key, key, size);
     return press.modifiers;
   },
+  velmora_page_await_key: function () {
+    return Asyncify.handleSleep(function (wakeUp) {
+      Module['page'].awaitKey(wakeUp);
+    });
+  },
   velmora_page_stop_requested: function () {
     return Module['page'].stopRequested() ? 1 : 0;
   },

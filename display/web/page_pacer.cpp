@@ -5,15 +5,8 @@ namespace velmora {
 PagePacer::PagePacer(int framesPerSecond)
     : periodMs_(framesPerSecond > 0 ? 1000.0 / framesPerSecond : 0) {}
 
-std::optional<double> PagePacer::pause(double nowMs, bool drew) {
-  if (!started_) {
-    started_ = true;
-    slotMs_ = lastYieldMs_ = nowMs;
-  }
-  if (!drew) {
-    slotMs_ = nowMs + kIdleMs;
-    return yieldFor(nowMs, kIdleMs);
-  }
+std::optional<double> PagePacer::pause(double nowMs) {
+  if (!started_) paused(nowMs);
   if (periodMs_ == 0) {
     if (nowMs - lastYieldMs_ < kLongestRunMs) return std::nullopt;
     return yieldFor(nowMs, 0);
@@ -23,6 +16,11 @@ std::optional<double> PagePacer::pause(double nowMs, bool drew) {
   const double wait = slotMs_ - nowMs;
   if (wait < 1 && nowMs - lastYieldMs_ < kLongestRunMs) return std::nullopt;
   return yieldFor(nowMs, wait);
+}
+
+void PagePacer::paused(double nowMs) {
+  started_ = true;
+  slotMs_ = lastYieldMs_ = nowMs;
 }
 
 std::optional<double> PagePacer::yieldFor(double nowMs, double ms) {

@@ -5,11 +5,12 @@
 // poll after each frame returns on the next slot of a fixed 1/N-second grid (a late frame restarts
 // the grid rather than hurrying to catch up); at 0 frames a second the program draws as fast as the
 // page allows and yields only often enough for the browser to show the picture and take keys. A
-// poll that finds nothing drawn since the one before (the animation is paused) sleeps a while, so a
-// paused page uses next to no processor time.
+// poll that finds nothing drawn since the one before (the animation is paused) waits for a key
+// instead (page_keyboard.h), and the grid starts afresh when the frames go on.
 //
 //   PagePacer pacer(70);
-//   if (const auto ms = pacer.pause(now, drewSinceLastPoll)) sleepFor(*ms);
+//   if (const auto ms = pacer.pause(now)) sleepFor(*ms);   // after a frame
+//   pacer.paused(now);                                      // after a wait for a key
 #pragma once
 
 #include <optional>
@@ -20,14 +21,15 @@ class PagePacer {
  public:
   explicit PagePacer(int framesPerSecond);
 
-  // Called at every poll with a steady time in milliseconds and whether anything was drawn since
-  // the previous poll. Gives the milliseconds to yield for (possibly 0), or nothing when the poll
-  // should return at once.
-  std::optional<double> pause(double nowMs, bool drew);
+  // Called at every poll after a frame was drawn, with a steady time in milliseconds. Gives the
+  // milliseconds to yield for (possibly 0), or nothing when the poll should return at once.
+  std::optional<double> pause(double nowMs);
 
-  // The longest the program draws without yielding, and how long a paused poll sleeps.
+  // Notes that the program waited, paused, until `nowMs`: the next frame comes a slot later.
+  void paused(double nowMs);
+
+  // The longest the program draws without yielding.
   static constexpr double kLongestRunMs = 16;
-  static constexpr double kIdleMs = 16;
 
  private:
   std::optional<double> yieldFor(double nowMs, double ms);
