@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The web page's cost in headless chromium (Debian's chromium and chromium-driver, through
-Python's selenium): the processor time of the whole browser (every process of it) over SECONDS
-seconds, for the page paused against an empty page, and running at its default pace against a
+Python's selenium): the processor time of the whole browser (every process of it, a fresh browser
+for each page) over SECONDS seconds, for the page paused against an empty page, and running at its default pace against a
 page that only draws a 320 x 200 canvas at 70 Hz. Writes the rows of bench/run.sh's table as JSON.
 
     page_cpu.py PAGE_DIRECTORY ROWS_JSON [CHROMEDRIVER]
@@ -22,7 +22,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from rows import write_rows  # noqa: E402  (needs the path)
 
 SECONDS = 10
-SETTLE = 2  # seconds for a page to start before it is measured
+SETTLE = 3  # seconds for the browser and the page to start before they are measured
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 EMPTY = b"<!doctype html><title>empty</title><canvas width=320 height=200></canvas>"
 # Draws a 320 x 200 picture at 70 Hz on the same grid of slots as the page's pacer, each picture
@@ -107,24 +107,9 @@ def cpu_seconds(pids):
     return total / CLK_TCK
 
 
-def share_of_a_core(driver, root, address):
-    """The share of a core the whole browser uses over SECONDS seconds on the page."""
-    driver.get(address)
-    time.sleep(SETTLE)
-    pids = descendants(root)
-    cpu = cpu_seconds(pids)
-    started = time.monotonic()
-    time.sleep(SECONDS)
-    return (cpu_seconds(pids) - cpu) / (time.monotonic() - started)
-
-
-def main():
-    if len(sys.argv) not in (3, 4):
-        sys.exit(__doc__)
-    page, rows_path = sys.argv[1:3]
-    chromedriver = sys.argv[3] if len(sys.argv) == 4 else "/usr/bin/chromedriver"
-    server = serve(page)
-    base = f"http://127.0.0.1:{server.server_address[1]}"
+def share_of_a_core(chromedriver, address):
+    """The share of a core a fresh headless chromium uses, all its processes, over SECONDS seconds
+    on the page (a browser of its own, so that no other page's leftovers count)."""
     options = webdriver.ChromeOptions()
     with tempfile.TemporaryDirectory(prefix="velmora-chromium-") as profile:
         for argument in ["--headless=new", "--disable-gpu", "--no-first-run",
@@ -136,15 +121,30 @@ def main():
         service = Service(chromedriver)
         driver = webdriver.Chrome(service=service, options=options)
         try:
-            root = service.process.pid
-            # The empty page last, when the browser's own start is long over.
-            canvas = share_of_a_core(driver, root, f"{base}/canvas.html")
-            running = share_of_a_core(driver, root, f"{base}/")
-            paused = share_of_a_core(driver, root, f"{base}/?settings=examples/paused.txt")
-            empty = share_of_a_core(driver, root, f"{base}/empty.html")
+            driver.get(address)
+            time.sleep(SETTLE)
+            pids = descendants(service.process.pid)
+            cpu = cpu_seconds(pids)
+            started = time.monotonic()
+            time.sleep(SECONDS)
+            return (cpu_seconds(pids) - cpu) / (time.monotonic() - started)
         finally:
             driver.quit()
-            server.shutdown()
+
+
+def main():
+    if len(sys.argv) not in (3, 4):
+        sys.exit(__doc__)
+    page, rows_path = sys.argv[1:3]
+    chromedriver = sys.argv[3] if len(sys.argv) == 4 else "/usr/bin/chromedriver"
+    server = serve(page)
+    base = f"http://127.0.0.1:{server.server_address[1]}"
+    try:
+        empty, paused, canvas, running = (
+            share_of_a_core(chromedriver, f"{base}/{name}")
+            for name in ("empty.html", "?settings=examples/paused.txt", "canvas.html", ""))
+    finally:
+        server.shutdown()
     browser = "headless chromium, the whole browser's CPU"
     write_rows([
         {"figure": f"the web page paused ({paused:.2%} of a core; {browser})",

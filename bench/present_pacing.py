@@ -5,7 +5,9 @@ screen, with bench/present_times.cpp preloaded to note the moment of every prese
 seconds of each run it counts the presents a second and takes the spread of the intervals between
 them (their standard deviation). Writes the rows of bench/run.sh's table as JSON.
 
-    present_pacing.py VELMORA PRESENT_TIMES_LIBRARY ROWS_JSON [DISPLAY_NUMBER]
+    present_pacing.py VELMORA PRESENT_TIMES_LIBRARY ROWS_JSON
+
+Xvfb takes the display number that VELMORA_BENCH_DISPLAY gives, else one it picks itself.
 """
 
 import os
@@ -74,11 +76,11 @@ def rows_for(mode, moments):
 
 
 def main():
-    if len(sys.argv) not in (4, 5):
+    if len(sys.argv) != 4:
         sys.exit(__doc__)
     velmora, library = (os.path.abspath(path) for path in sys.argv[1:3])
     rows_path = sys.argv[3]
-    display = int(sys.argv[4]) if len(sys.argv) == 5 else None
+    display = os.environ.get("VELMORA_BENCH_DISPLAY")
     rows = []
     with XSession(display, SIZE) as session:
         rows += rows_for("in a 960 x 720 window", present_times(

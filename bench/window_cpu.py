@@ -1,22 +1,27 @@
 #!/usr/bin/env python3
-"""The real screen's share of a core: velmora in a 960 x 720 window under Xvfb at its default
-pace, measured from its own CPU time over ten seconds running and ten seconds paused. Writes the
-two rows of bench/run.sh's table as JSON.
+"""The real screen's share of a core at its default pace under Xvfb (a 1920 x 1080 screen),
+measured from velmora's own CPU time over ten seconds: running in a 960 x 720 window and full
+screen, which is what presenting costs (the frame steps themselves take microseconds a second),
+and paused in the window. Writes the rows of bench/run.sh's table as JSON.
 
     window_cpu.py VELMORA ROWS_JSON
+
+Xvfb takes the display number that VELMORA_BENCH_DISPLAY gives, else one it picks itself.
 """
 
-import json
 import os
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests",
-                                "x_server"))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "x_server"))
+sys.path.insert(0, HERE)
 
 from real_screen_tests import Velmora, XSession, cpu_seconds  # noqa: E402  (needs the path)
+from rows import write_rows  # noqa: E402
 
 SECONDS = 10
+SIZE = (1920, 1080)
 
 
 def share_of_a_core(pid):
@@ -27,30 +32,40 @@ def share_of_a_core(pid):
     return (cpu_seconds(pid) - cpu) / (time.monotonic() - started)
 
 
+def measured(session, velmora, pause=False, **variables):
+    """The share of a core of one run, running or (with `pause`) paused."""
+    run = Velmora(session, velmora, **variables)
+    try:
+        if pause:
+            session.press(run.window, "Tab")
+            time.sleep(0.5)
+        share = share_of_a_core(run.process.pid)
+        session.press(run.window, "space")
+        run.expect_end("Space")
+    finally:
+        run.kill()
+    return share
+
+
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
     velmora, rows_path = os.path.abspath(sys.argv[1]), sys.argv[2]
-    with XSession() as session:
-        run = Velmora(session, velmora, VELMORA_WINDOWED="1", VELMORA_SCALE="3")
-        try:
-            running = share_of_a_core(run.process.pid)
-            session.press(run.window, "Tab")
-            time.sleep(0.5)
-            paused = share_of_a_core(run.process.pid)
-            session.press(run.window, "space")
-            run.expect_end("Space")
-        finally:
-            run.kill()
-    window = "velmora in a 960 x 720 window under Xvfb, default pace"
-    rows = [
-        {"figure": f"{window}, running: CPU over {SECONDS} s ({running:.1%} of a core)",
-         "limit": "15 % of one core", "ratio": running / 0.15, "target": "<= 1"},
-        {"figure": f"{window}, paused: CPU over {SECONDS} s ({paused:.2%} of a core)",
+    display = os.environ.get("VELMORA_BENCH_DISPLAY")
+    window = {"VELMORA_WINDOWED": "1", "VELMORA_SCALE": "3"}
+    with XSession(display, SIZE) as session:
+        in_window = measured(session, velmora, **window)
+        full_screen = measured(session, velmora)
+        paused = measured(session, velmora, pause=True, **window)
+    figure = "velmora under Xvfb at the default pace: CPU over 10 s"
+    write_rows([
+        {"figure": f"{figure}, presenting in a 960 x 720 window ({in_window:.1%} of a core)",
+         "limit": "5 % of one core", "ratio": in_window / 0.05, "target": "<= 1"},
+        {"figure": f"{figure}, presenting full screen at 1920 x 1080 ({full_screen:.1%} of a core)",
+         "limit": "5 % of one core", "ratio": full_screen / 0.05, "target": "<= 1"},
+        {"figure": f"{figure}, paused in the window ({paused:.2%} of a core)",
          "limit": "1 % of one core", "ratio": paused / 0.01, "target": "<= 1"},
-    ]
-    with open(rows_path, "w") as f:
-        json.dump(rows, f)
+    ], rows_path)
 
 
 if __name__ == "__main__":
