@@ -1,0 +1,105 @@
+// The picture as a terminal shows it in character cells: chafa turns the screen model into one
+// symbol with a foreground and a background colour per cell (block characters, from half blocks
+// to finer ones where chafa finds they match better), and the cells that differ from what the
+// terminal shows are written with cursor moves and colour changes in between.
+//
+//   CellPicture picture(CellColours::kDirect);
+//   picture.paint(screen, frame, cells);              // every cell of the terminal
+//   writer.write(cells, termInfo, bytes);            // only the changed ones
+//
+// The picture keeps its 4:3 shape on cells of the terminal's proportions, as large as the
+// terminal allows, centred, the rest black.
+#pragma once
+
+#include <chafa.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "display/screen.h"
+
+namespace velmora {
+
+// How a terminal takes colours: 24-bit red, green and blue, or the 256 indexed colours.
+enum class CellColours { kDirect, kIndexed };
+
+struct Cell {
+  char32_t symbol = U' ';
+  // Packed 0xRRGGBB with direct colours, else a colour index.
+  std::int32_t foreground = 0;
+  std::int32_t background = 0;
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+// Where the picture lies in the terminal, in cells.
+struct CellFrame {
+  int columns = 0;  // the terminal's
+  int rows = 0;
+  int left = 0;  // the picture's
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const CellFrame&, const CellFrame&) = default;
+};
+
+// The largest 4:3 picture in a terminal of columns x rows cells, each cellWidth x cellHeight
+// pixels (any unit: only their ratio counts), centred.
+CellFrame letterbox(int columns, int rows, int cellWidth, int cellHeight);
+
+// The screen's colours as 8-bit RGB triples, row after row: the picture chafa is given.
+void rgbPixels(const Screen& screen, std::vector<std::uint8_t>& rgb);
+
+template <typename T, void (*release)(T*)>
+struct ChafaRelease {
+  void operator()(T* object) const { release(object); }
+};
+template <typename T, void (*release)(T*)>
+using ChafaPointer = std::unique_ptr<T, ChafaRelease<T, release>>;
+
+class CellPicture {
+ public:
+  explicit CellPicture(CellColours colours);
+
+  // Every cell of the terminal, rows top to bottom: the picture in `frame`, black around it.
+  void paint(const Screen& screen, const CellFrame& frame, std::vector<Cell>& cells);
+
+  CellColours colours() const { return colours_; }
+  // The cell around the picture: a blank on black.
+  Cell blackCell() const;
+
+ private:
+  CellColours colours_;
+  ChafaPointer<ChafaSymbolMap, chafa_symbol_map_unref> symbols_;
+  ChafaPointer<ChafaCanvas, chafa_canvas_unref> canvas_;
+  int canvasWidth_ = 0;
+  int canvasHeight_ = 0;
+  std::vector<std::uint8_t> rgb_;
+};
+
+// What the terminal shows, and the bytes that make it show other cells: a cell that did not
+// change is not written again.
+class CellWriter {
+ public:
+  // The terminal was cleared to `blank` cells (as it is when the picture starts or the terminal
+  // changes size): every cell that is not blank is written again.
+  void cleared(int columns, int rows, const Cell& blank);
+  // Appends to `bytes` what turns the cells shown into `wanted`, and takes them as shown.
+  void write(const std::vector<Cell>& wanted, ChafaTermInfo* terminal, CellColours colours,
+             std::string& bytes);
+
+ private:
+  void moveTo(int column, int row, ChafaTermInfo* terminal, std::string& bytes);
+  void setColours(const Cell& cell, ChafaTermInfo* terminal, CellColours colours,
+                  std::string& bytes);
+
+  std::vector<Cell> shown_;
+  int columns_ = 0;
+  int cursorColumn_ = -1;  // where the next symbol goes; -1: not known
+  int cursorRow_ = -1;
+  Cell pen_;  // the colours set last
+  bool penKnown_ = false;
+};
+
+}  // namespace velmora

@@ -1,0 +1,212 @@
+#include "display/terminal/terminal_screen.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <string_view>
+
+extern char** environ;
+
+namespace velmora {
+namespace {
+
+// Alternate screen, cursor hidden, line wrap off; and back.
+constexpr std::string_view kTakeScreen = "\x1b[?1049h\x1b[?25l\x1b[?7l";
+constexpr std::string_view kGiveScreen = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+constexpr std::string_view kClear = "\x1b[0m\x1b[2J";
+// How long the last bytes may take to reach a terminal at the end before we give up on it.
+constexpr std::chrono::milliseconds kLastWrite(1000);
+// A symbol no picture cell has: after a clear every cell is written.
+constexpr Cell kUnknownCell{0, -1, -1};
+
+volatile std::sig_atomic_t resized = 0;
+
+extern "C" void noteResize(int) { resized = 1; }
+
+// Raw input: bytes as they are typed, no echo, no line editing, no signals from keys, no flow
+// control; output untouched.
+termios rawInput(termios mode) {
+  mode.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
+                                         IXON | IXOFF);
+  mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  mode.c_cc[VMIN] = 1;
+  mode.c_cc[VTIME] = 0;
+  return mode;
+}
+
+void writeWhole(int descriptor, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+}  // namespace
+
+void HeldText::release() {
+  holding_ = false;
+  writeWhole(STDOUT_FILENO, held_);
+  held_.clear();
+}
+
+HeldText::int_type HeldText::overflow(int_type c) {
+  if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+  const char byte = traits_type::to_char_type(c);
+  xsputn(&byte, 1);
+  return c;
+}
+
+std::streamsize HeldText::xsputn(const char* bytes, std::streamsize count) {
+  const std::string_view text(bytes, static_cast<std::size_t>(count));
+  if (holding_) {
+    held_.append(text);
+  } else {
+    writeWhole(STDOUT_FILENO, text);
+  }
+  return count;
+}
+
+TerminalScreen::TerminalScreen(const Screen& screen, const TerminalOptions& options)
+    : screen_(screen), options_(options) {}
+
+TerminalScreen::~TerminalScreen() {
+  leaveMode();
+  if (terminal_ != nullptr) chafa_term_info_unref(terminal_);
+}
+
+bool TerminalScreen::enterMode() {
+  termios input{};
+  if (isatty(STDIN_FILENO) != 1 || isatty(STDOUT_FILENO) != 1) return false;
+  if (tcgetattr(STDIN_FILENO, &input) != 0) return false;
+  // A descriptor of our own, so that not blocking on it changes nothing for the shell.
+  const char* name = ttyname(STDOUT_FILENO);
+  output_ = name == nullptr ? -1 : ::open(name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (output_ < 0) return false;
+  savedInput_ = input;
+  const termios raw = rawInput(input);
+  tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+
+  struct sigaction action {};
+  action.sa_handler = noteResize;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGWINCH, &action, nullptr);
+  // A terminal that went away shows as a failed write rather than a killed program.
+  std::signal(SIGPIPE, SIG_IGN);
+
+  if (terminal_ == nullptr) terminal_ = chafa_term_db_detect(chafa_term_db_get_default(), environ);
+  const bool direct =
+      chafa_term_info_have_seq(terminal_, CHAFA_TERM_SEQ_SET_COLOR_FGBG_DIRECT) != FALSE;
+  picture_.emplace(direct ? CellColours::kDirect : CellColours::kIndexed);
+
+  held_.hold();
+  showingPicture_ = true;
+  writeAll(std::string(kTakeScreen));
+  measure();
+  damaged_ = true;
+  return true;
+}
+
+void TerminalScreen::leaveMode() {
+  leavePicture();
+  if (savedInput_) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &*savedInput_);
+    savedInput_.reset();
+  }
+  if (output_ >= 0) {
+    ::close(output_);
+    output_ = -1;
+  }
+}
+
+void TerminalScreen::leavePicture() {
+  if (!showingPicture_) return;
+  showingPicture_ = false;
+  // The rest of a picture first, so that no sequence is left half written.
+  writeAll(std::string(kGiveScreen));
+  held_.release();
+}
+
+void TerminalScreen::refresh() {
+  if (!showingPicture_ || closed_) return;
+  flush();
+  if (waitingFrom_ < waiting_.size()) return;
+  if (resized != 0) {
+    resized = 0;
+    measure();
+  }
+  if (!damaged_ && screen_.revision == shownRevision_) return;
+  paint();
+  flush();
+}
+
+void TerminalScreen::measure() {
+  winsize size{};
+  if (ioctl(output_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
+    size.ws_col = 80;
+    size.ws_row = 24;
+  }
+  // Cells twice as high as wide unless the terminal tells their size in pixels.
+  int cellWidth = 1;
+  int cellHeight = 2;
+  if (size.ws_xpixel != 0 && size.ws_ypixel != 0) {
+    cellWidth = size.ws_xpixel * size.ws_row;
+    cellHeight = size.ws_ypixel * size.ws_col;
+  }
+  const CellFrame frame = letterbox(size.ws_col, size.ws_row, cellWidth, cellHeight);
+  if (frame != frame_) damaged_ = true;
+  frame_ = frame;
+}
+
+void TerminalScreen::paint() {
+  if (damaged_) {
+    waiting_ += kClear;
+    writer_.cleared(frame_.columns, frame_.rows, kUnknownCell);
+    damaged_ = false;
+  }
+  picture_->paint(screen_, frame_, cells_);
+  writer_.write(cells_, terminal_, picture_->colours(), waiting_);
+  shownRevision_ = screen_.revision;
+}
+
+void TerminalScreen::flush() {
+  while (waitingFrom_ < waiting_.size() && !closed_) {
+    const ssize_t written =
+        ::write(output_, waiting_.data() + waitingFrom_, waiting_.size() - waitingFrom_);
+    if (written > 0) {
+      waitingFrom_ += static_cast<std::size_t>(written);
+    } else if (written < 0 && errno == EINTR) {
+      continue;
+    } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      return;
+    } else {
+      closed_ = true;
+    }
+  }
+  waiting_.clear();
+  waitingFrom_ = 0;
+}
+
+// Writes `bytes` after what waits, waiting for the terminal to take them, but not for ever.
+void TerminalScreen::writeAll(const std::string& bytes) {
+  waiting_ += bytes;
+  const auto deadline = Clock::now() + kLastWrite;
+  for (;;) {
+    flush();
+    if (waiting_.empty() || closed_) return;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) break;
+    pollfd writable{output_, POLLOUT, 0};
+    poll(&writable, 1, static_cast<int>(left.count()));
+  }
+  waiting_.clear();
+  waitingFrom_ = 0;
+}
+
+}  // namespace velmora
