@@ -8,6 +8,8 @@ namespace {
 
 // Index 16 is black in the 256-colour cube, whatever the terminal's theme makes of 0...15.
 constexpr std::int32_t kIndexedBlack = 16;
+// chafa's cell, in pixels, in either direction.
+constexpr int kCellPixels = 8;
 
 int rounded(long long numerator, long long denominator) {
   return static_cast<int>((2 * numerator + denominator) / (2 * denominator));
@@ -56,24 +58,20 @@ CellFrame letterbox(int columns, int rows, int cellWidth, int cellHeight) {
   return frame;
 }
 
-void rgbPixels(const Screen& screen, std::vector<std::uint8_t>& rgb) {
-  std::array<std::array<std::uint8_t, 3>, kPaletteSize> colours;
-  for (int i = 0; i < kPaletteSize; ++i) {
-    const Rgb& level = screen.palette[i];
-    colours[i] = {expandLevel(level.r), expandLevel(level.g), expandLevel(level.b)};
-  }
-  rgb.resize(screen.pixels.size() * 3);
-  std::uint8_t* out = rgb.data();
-  for (const std::uint8_t attribute : screen.pixels) {
-    out = std::copy(colours[attribute].begin(), colours[attribute].end(), out);
-  }
-}
-
 CellPicture::CellPicture(CellColours colours)
-    : colours_(colours), symbols_(chafa_symbol_map_new()) {
-  chafa_symbol_map_add_by_tags(
-      symbols_.get(),
-      static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
+    : colours_(colours), symbols_(chafa_symbol_map_new()), config_(chafa_canvas_config_new()) {
+  chafa_set_n_threads(1);
+  chafa_symbol_map_add_by_tags(symbols_.get(), static_cast<ChafaSymbolTags>(
+                                                   CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
+  ChafaCanvasConfig* config = config_.get();
+  chafa_canvas_config_set_canvas_mode(config, colours == CellColours::kDirect
+                                                  ? CHAFA_CANVAS_MODE_TRUECOLOR
+                                                  : CHAFA_CANVAS_MODE_INDEXED_240);
+  chafa_canvas_config_set_symbol_map(config, symbols_.get());
+  // Each cell from its own pixels alone, so that a cell made on its own is the one a whole
+  // picture would have.
+  chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
+  chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
 }
 
 Cell CellPicture::blackCell() const {
@@ -82,33 +80,135 @@ Cell CellPicture::blackCell() const {
 }
 
 void CellPicture::paint(const Screen& screen, const CellFrame& frame, std::vector<Cell>& cells) {
-  cells.assign(static_cast<std::size_t>(frame.columns) * frame.rows, blackCell());
-  if (frame.width <= 0 || frame.height <= 0) return;
-  if (!canvas_ || canvasWidth_ != frame.width || canvasHeight_ != frame.height) {
-    ChafaPointer<ChafaCanvasConfig, chafa_canvas_config_unref> config(chafa_canvas_config_new());
-    chafa_canvas_config_set_geometry(config.get(), frame.width, frame.height);
-    chafa_canvas_config_set_canvas_mode(config.get(), colours_ == CellColours::kDirect
-                                                          ? CHAFA_CANVAS_MODE_TRUECOLOR
-                                                          : CHAFA_CANVAS_MODE_INDEXED_240);
-    chafa_canvas_config_set_symbol_map(config.get(), symbols_.get());
-    chafa_canvas_config_set_dither_mode(config.get(), CHAFA_DITHER_MODE_NONE);
-    canvas_.reset(chafa_canvas_new(config.get()));
-    canvasWidth_ = frame.width;
-    canvasHeight_ = frame.height;
+  if (frame != frame_ || !shown_) start(frame);
+  if (frame.width > 0 && frame.height > 0) {
+    markChanges(screen);
+    for (int row = 0; row < frame_.height; ++row) {
+      int column = 0;
+      while (column < frame_.width) {
+        if (changed_[static_cast<std::size_t>(row) * frame_.width + column] == 0) {
+          ++column;
+          continue;
+        }
+        const int first = column;
+        while (column < frame_.width &&
+               changed_[static_cast<std::size_t>(row) * frame_.width + column] != 0) {
+          scaleCell(screen, column, row);
+          ++column;
+        }
+        convert(row, first, column);
+      }
+    }
+    std::fill(changed_.begin(), changed_.end(), 0);
   }
-  rgbPixels(screen, rgb_);
-  chafa_canvas_draw_all_pixels(canvas_.get(), CHAFA_PIXEL_RGB8, rgb_.data(), kScreenWidth,
-                               kScreenHeight, kScreenWidth * 3);
-  for (int y = 0; y < frame.height; ++y) {
-    Cell* row = &cells[static_cast<std::size_t>(frame.top + y) * frame.columns + frame.left];
-    for (int x = 0; x < frame.width; ++x) {
-      gint foreground = 0;
-      gint background = 0;
-      chafa_canvas_get_raw_colors_at(canvas_.get(), x, y, &foreground, &background);
-      row[x] = {static_cast<char32_t>(chafa_canvas_get_char_at(canvas_.get(), x, y)), foreground,
-                background};
+  shown_ = screen;
+  cells.assign(static_cast<std::size_t>(frame.columns) * frame.rows, blackCell());
+  for (int row = 0; row < frame.height; ++row) {
+    const auto from = pictureCells_.begin() + static_cast<std::ptrdiff_t>(row) * frame.width;
+    std::copy(from, from + frame.width,
+              cells.begin() + static_cast<std::ptrdiff_t>(frame.top + row) * frame.columns +
+                  frame.left);
+  }
+}
+
+// A new frame: every cell is made again.
+void CellPicture::start(const CellFrame& frame) {
+  frame_ = frame;
+  shown_.reset();
+  const int width = std::max(frame.width, 0);
+  const int height = std::max(frame.height, 0);
+  const std::size_t picture = static_cast<std::size_t>(width) * height;
+  rgb_.assign(picture * kCellPixels * kCellPixels * 3, 0);
+  changed_.assign(picture, 1);
+  pictureCells_.assign(picture, blackCell());
+  canvases_.clear();
+  canvases_.resize(static_cast<std::size_t>(width) + 1);
+  const auto cellsOf = [](int screenSize, int cellCount, std::vector<std::pair<int, int>>& cells) {
+    cells.assign(static_cast<std::size_t>(screenSize), {cellCount, -1});
+    const int pixels = cellCount * kCellPixels;
+    for (int cell = 0; cell < cellCount; ++cell) {
+      const int first = cell * kCellPixels * screenSize / pixels;
+      const int last = (cell * kCellPixels + kCellPixels - 1) * screenSize / pixels;
+      for (int at = first; at <= last; ++at) {
+        cells[at].first = std::min(cells[at].first, cell);
+        cells[at].second = std::max(cells[at].second, cell);
+      }
+    }
+  };
+  cellsOf(kScreenWidth, width, cellsOfColumn_);
+  cellsOf(kScreenHeight, height, cellsOfRow_);
+}
+
+void CellPicture::markChanges(const Screen& screen) {
+  for (int i = 0; i < kPaletteSize; ++i) {
+    const Rgb& level = screen.palette[i];
+    colourOf_[i] = {expandLevel(level.r), expandLevel(level.g), expandLevel(level.b)};
+  }
+  if (!shown_ || shown_->palette != screen.palette) {
+    std::fill(changed_.begin(), changed_.end(), 1);
+    return;
+  }
+  for (int y = 0; y < kScreenHeight; ++y) {
+    const std::uint8_t* now = &screen.pixels[static_cast<std::size_t>(y) * kScreenWidth];
+    const std::uint8_t* before = &shown_->pixels[static_cast<std::size_t>(y) * kScreenWidth];
+    if (std::equal(now, now + kScreenWidth, before)) continue;
+    for (int x = 0; x < kScreenWidth; ++x) {
+      if (now[x] != before[x]) markPixel(x, y);
     }
   }
+}
+
+void CellPicture::markPixel(int x, int y) {
+  const auto [firstRow, lastRow] = cellsOfRow_[y];
+  const auto [firstColumn, lastColumn] = cellsOfColumn_[x];
+  for (int row = firstRow; row <= lastRow; ++row) {
+    for (int column = firstColumn; column <= lastColumn; ++column) {
+      changed_[static_cast<std::size_t>(row) * frame_.width + column] = 1;
+    }
+  }
+}
+
+// The cell's 8 x 8 pixels, each the screen pixel nearest to it.
+void CellPicture::scaleCell(const Screen& screen, int column, int row) {
+  const int width = frame_.width * kCellPixels;
+  const int height = frame_.height * kCellPixels;
+  for (int y = row * kCellPixels; y < (row + 1) * kCellPixels; ++y) {
+    const int screenY = y * kScreenHeight / height;
+    std::uint8_t* out = &rgb_[(static_cast<std::size_t>(y) * width + column * kCellPixels) * 3];
+    for (int x = column * kCellPixels; x < (column + 1) * kCellPixels; ++x) {
+      const auto& colour = colourOf_[screen.at(x * kScreenWidth / width, screenY)];
+      out = std::copy(colour.begin(), colour.end(), out);
+    }
+  }
+}
+
+// Cells first...end - 1 of a row, from their pixels.
+void CellPicture::convert(int row, int first, int end) {
+  ChafaCanvas* canvas = canvasOfWidth(end - first);
+  const int stride = frame_.width * kCellPixels * 3;
+  const std::uint8_t* pixels =
+      &rgb_[static_cast<std::size_t>(row) * kCellPixels * stride + first * kCellPixels * 3];
+  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, pixels, (end - first) * kCellPixels,
+                               kCellPixels, stride);
+  Cell* cells = &pictureCells_[static_cast<std::size_t>(row) * frame_.width];
+  for (int x = 0; x < end - first; ++x) {
+    gint foreground = 0;
+    gint background = 0;
+    chafa_canvas_get_raw_colors_at(canvas, x, 0, &foreground, &background);
+    cells[first + x] = {static_cast<char32_t>(chafa_canvas_get_char_at(canvas, x, 0)), foreground,
+                        background};
+  }
+}
+
+ChafaCanvas* CellPicture::canvasOfWidth(int width) {
+  auto& canvas = canvases_[static_cast<std::size_t>(width)];
+  if (!canvas) {
+    ChafaPointer<ChafaCanvasConfig, chafa_canvas_config_unref> config(
+        chafa_canvas_config_copy(config_.get()));
+    chafa_canvas_config_set_geometry(config.get(), width, 1);
+    canvas.reset(chafa_canvas_new(config.get()));
+  }
+  return canvas.get();
 }
 
 void CellWriter::cleared(int columns, int rows, const Cell& blank) {

@@ -13,9 +13,12 @@
 
 #include <chafa.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "display/screen.h"
@@ -48,9 +51,6 @@ struct CellFrame {
 // pixels (any unit: only their ratio counts), centred.
 CellFrame letterbox(int columns, int rows, int cellWidth, int cellHeight);
 
-// The screen's colours as 8-bit RGB triples, row after row: the picture chafa is given.
-void rgbPixels(const Screen& screen, std::vector<std::uint8_t>& rgb);
-
 template <typename T, void (*release)(T*)>
 struct ChafaRelease {
   void operator()(T* object) const { release(object); }
@@ -62,7 +62,9 @@ class CellPicture {
  public:
   explicit CellPicture(CellColours colours);
 
-  // Every cell of the terminal, rows top to bottom: the picture in `frame`, black around it.
+  // Every cell of the terminal, rows top to bottom: the picture in `frame`, black around it. Only
+  // the cells that show pixels or palette registers that changed since the last call are made
+  // again: chafa's symbol matching costs microseconds a cell.
   void paint(const Screen& screen, const CellFrame& frame, std::vector<Cell>& cells);
 
   CellColours colours() const { return colours_; }
@@ -70,12 +72,29 @@ class CellPicture {
   Cell blackCell() const;
 
  private:
+  void start(const CellFrame& frame);
+  void markChanges(const Screen& screen);
+  void markPixel(int x, int y);
+  void scaleCell(const Screen& screen, int column, int row);
+  void convert(int row, int first, int end);
+  ChafaCanvas* canvasOfWidth(int width);
+
   CellColours colours_;
   ChafaPointer<ChafaSymbolMap, chafa_symbol_map_unref> symbols_;
-  ChafaPointer<ChafaCanvas, chafa_canvas_unref> canvas_;
-  int canvasWidth_ = 0;
-  int canvasHeight_ = 0;
+  ChafaPointer<ChafaCanvasConfig, chafa_canvas_config_unref> config_;
+  // Canvases one cell row high, by width: runs of changed cells are converted on their own.
+  std::vector<ChafaPointer<ChafaCanvas, chafa_canvas_unref>> canvases_;
+  CellFrame frame_;
+  std::optional<Screen> shown_;  // the model as the cells show it; nothing: no cell is made yet
+  // The picture at chafa's 8 x 8 pixels a cell, scaled nearest-neighbour: converting a cell on
+  // its own then gives what converting the whole picture gives.
   std::vector<std::uint8_t> rgb_;
+  std::array<std::array<std::uint8_t, 3>, kPaletteSize> colourOf_{};
+  // For each screen column and row, the first and last cell column or row that shows it.
+  std::vector<std::pair<int, int>> cellsOfColumn_;
+  std::vector<std::pair<int, int>> cellsOfRow_;
+  std::vector<std::uint8_t> changed_;  // one flag a picture cell
+  std::vector<Cell> pictureCells_;
 };
 
 // What the terminal shows, and the bytes that make it show other cells: a cell that did not
