@@ -61,8 +61,9 @@ CellFrame letterbox(int columns, int rows, int cellWidth, int cellHeight) {
 CellPicture::CellPicture(CellColours colours)
     : colours_(colours), symbols_(chafa_symbol_map_new()), config_(chafa_canvas_config_new()) {
   chafa_set_n_threads(1);
-  chafa_symbol_map_add_by_tags(symbols_.get(), static_cast<ChafaSymbolTags>(
-                                                   CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
+  chafa_symbol_map_add_by_tags(
+      symbols_.get(),
+      static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
   ChafaCanvasConfig* config = config_.get();
   chafa_canvas_config_set_canvas_mode(config, colours == CellColours::kDirect
                                                   ? CHAFA_CANVAS_MODE_TRUECOLOR
@@ -105,9 +106,9 @@ void CellPicture::paint(const Screen& screen, const CellFrame& frame, std::vecto
   cells.assign(static_cast<std::size_t>(frame.columns) * frame.rows, blackCell());
   for (int row = 0; row < frame.height; ++row) {
     const auto from = pictureCells_.begin() + static_cast<std::ptrdiff_t>(row) * frame.width;
-    std::copy(from, from + frame.width,
-              cells.begin() + static_cast<std::ptrdiff_t>(frame.top + row) * frame.columns +
-                  frame.left);
+    std::copy(
+        from, from + frame.width,
+        cells.begin() + static_cast<std::ptrdiff_t>(frame.top + row) * frame.columns + frame.left);
   }
 }
 
