@@ -1,5 +1,7 @@
 #include "display/terminal/cell_picture.h"
 
+#include <chafa.h>
+
 #include <algorithm>
 #include <array>
 
@@ -41,7 +43,31 @@ void appendSequence(std::string& bytes, Emit emit) {
   bytes.append(sequence.data(), static_cast<std::size_t>(end - sequence.data()));
 }
 
+// A blank shows only its background and a full block only its foreground: the other colour, which
+// chafa leaves to chance, is made the same, so that equal-looking cells are equal.
+Cell shownColours(Cell cell) {
+  if (cell.symbol == U' ') cell.foreground = cell.background;
+  if (cell.symbol == U'\u2588') cell.background = cell.foreground;
+  return cell;
+}
+
 }  // namespace
+
+void ChafaRelease::operator()(ChafaCanvas* canvas) const { chafa_canvas_unref(canvas); }
+void ChafaRelease::operator()(ChafaCanvasConfig* config) const {
+  chafa_canvas_config_unref(config);
+}
+void ChafaRelease::operator()(ChafaSymbolMap* symbols) const { chafa_symbol_map_unref(symbols); }
+void ChafaRelease::operator()(ChafaTermInfo* terminal) const { chafa_term_info_unref(terminal); }
+
+ChafaPointer<ChafaTermInfo> detectTerminal(char** environment) {
+  return ChafaPointer<ChafaTermInfo>(
+      chafa_term_db_detect(chafa_term_db_get_default(), environment));
+}
+
+bool takesDirectColours(ChafaTermInfo* terminal) {
+  return chafa_term_info_have_seq(terminal, CHAFA_TERM_SEQ_SET_COLOR_FGBG_DIRECT) != FALSE;
+}
 
 CellFrame letterbox(int columns, int rows, int cellWidth, int cellHeight) {
   CellFrame frame{columns, rows, 0, 0, 0, 0};
@@ -196,16 +222,15 @@ void CellPicture::convert(int row, int first, int end) {
     gint foreground = 0;
     gint background = 0;
     chafa_canvas_get_raw_colors_at(canvas, x, 0, &foreground, &background);
-    cells[first + x] = {static_cast<char32_t>(chafa_canvas_get_char_at(canvas, x, 0)), foreground,
-                        background};
+    cells[first + x] = shownColours(
+        {static_cast<char32_t>(chafa_canvas_get_char_at(canvas, x, 0)), foreground, background});
   }
 }
 
 ChafaCanvas* CellPicture::canvasOfWidth(int width) {
   auto& canvas = canvases_[static_cast<std::size_t>(width)];
   if (!canvas) {
-    ChafaPointer<ChafaCanvasConfig, chafa_canvas_config_unref> config(
-        chafa_canvas_config_copy(config_.get()));
+    ChafaPointer<ChafaCanvasConfig> config(chafa_canvas_config_copy(config_.get()));
     chafa_canvas_config_set_geometry(config.get(), width, 1);
     canvas.reset(chafa_canvas_new(config.get()));
   }

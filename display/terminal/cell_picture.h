@@ -11,8 +11,6 @@
 // terminal allows, centred, the rest black.
 #pragma once
 
-#include <chafa.h>
-
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -23,7 +21,30 @@
 
 #include "display/screen.h"
 
+// chafa's objects, which only cell_picture.cpp looks into (glib's headers define TRUE and FALSE).
+extern "C" {
+typedef struct ChafaCanvas ChafaCanvas;
+typedef struct ChafaCanvasConfig ChafaCanvasConfig;
+typedef struct ChafaSymbolMap ChafaSymbolMap;
+typedef struct ChafaTermInfo ChafaTermInfo;
+}
+
 namespace velmora {
+
+struct ChafaRelease {
+  void operator()(ChafaCanvas* canvas) const;
+  void operator()(ChafaCanvasConfig* config) const;
+  void operator()(ChafaSymbolMap* symbols) const;
+  void operator()(ChafaTermInfo* terminal) const;
+};
+template <typename T>
+using ChafaPointer = std::unique_ptr<T, ChafaRelease>;
+
+// What chafa's database of terminals knows of the terminal that `environment` (NAME=VALUE texts,
+// ending in a null) describes through TERM, COLORTERM and the like: the sequences it takes.
+ChafaPointer<ChafaTermInfo> detectTerminal(char** environment);
+// Whether that terminal takes 24-bit colours.
+bool takesDirectColours(ChafaTermInfo* terminal);
 
 // How a terminal takes colours: 24-bit red, green and blue, or the 256 indexed colours.
 enum class CellColours { kDirect, kIndexed };
@@ -51,13 +72,6 @@ struct CellFrame {
 // pixels (any unit: only their ratio counts), centred.
 CellFrame letterbox(int columns, int rows, int cellWidth, int cellHeight);
 
-template <typename T, void (*release)(T*)>
-struct ChafaRelease {
-  void operator()(T* object) const { release(object); }
-};
-template <typename T, void (*release)(T*)>
-using ChafaPointer = std::unique_ptr<T, ChafaRelease<T, release>>;
-
 class CellPicture {
  public:
   explicit CellPicture(CellColours colours);
@@ -80,10 +94,10 @@ class CellPicture {
   ChafaCanvas* canvasOfWidth(int width);
 
   CellColours colours_;
-  ChafaPointer<ChafaSymbolMap, chafa_symbol_map_unref> symbols_;
-  ChafaPointer<ChafaCanvasConfig, chafa_canvas_config_unref> config_;
+  ChafaPointer<ChafaSymbolMap> symbols_;
+  ChafaPointer<ChafaCanvasConfig> config_;
   // Canvases one cell row high, by width: runs of changed cells are converted on their own.
-  std::vector<ChafaPointer<ChafaCanvas, chafa_canvas_unref>> canvases_;
+  std::vector<ChafaPointer<ChafaCanvas>> canvases_;
   CellFrame frame_;
   std::optional<Screen> shown_;  // the model as the cells show it; nothing: no cell is made yet
   // The picture at chafa's 8 x 8 pixels a cell, scaled nearest-neighbour: converting a cell on

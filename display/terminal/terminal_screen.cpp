@@ -76,10 +76,7 @@ std::streamsize HeldText::xsputn(const char* bytes, std::streamsize count) {
 TerminalScreen::TerminalScreen(const Screen& screen, const TerminalOptions& options)
     : screen_(screen), options_(options) {}
 
-TerminalScreen::~TerminalScreen() {
-  leaveMode();
-  if (terminal_ != nullptr) chafa_term_info_unref(terminal_);
-}
+TerminalScreen::~TerminalScreen() { leaveMode(); }
 
 bool TerminalScreen::enterMode() {
   termios input{};
@@ -100,10 +97,9 @@ bool TerminalScreen::enterMode() {
   // A terminal that went away shows as a failed write rather than a killed program.
   std::signal(SIGPIPE, SIG_IGN);
 
-  if (terminal_ == nullptr) terminal_ = chafa_term_db_detect(chafa_term_db_get_default(), environ);
-  const bool direct =
-      chafa_term_info_have_seq(terminal_, CHAFA_TERM_SEQ_SET_COLOR_FGBG_DIRECT) != FALSE;
-  picture_.emplace(direct ? CellColours::kDirect : CellColours::kIndexed);
+  if (!terminal_) terminal_ = detectTerminal(environ);
+  picture_.emplace(takesDirectColours(terminal_.get()) ? CellColours::kDirect
+                                                       : CellColours::kIndexed);
 
   held_.hold();
   showingPicture_ = true;
@@ -171,7 +167,7 @@ void TerminalScreen::paint() {
     damaged_ = false;
   }
   picture_->paint(screen_, frame_, cells_);
-  writer_.write(cells_, terminal_, picture_->colours(), waiting_);
+  writer_.write(cells_, terminal_.get(), picture_->colours(), waiting_);
   shownRevision_ = screen_.revision;
 }
 

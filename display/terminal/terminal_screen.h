@@ -91,7 +91,7 @@ class TerminalScreen : public VideoDevice {
   std::optional<termios> savedInput_;  // set while the terminal is ours
   bool showingPicture_ = false;
   int output_ = -1;  // our own non-blocking descriptor of the terminal
-  ChafaTermInfo* terminal_ = nullptr;
+  ChafaPointer<ChafaTermInfo> terminal_;
   std::optional<CellPicture> picture_;
   CellWriter writer_;
   CellFrame frame_;
