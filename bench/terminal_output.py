@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """What velmora costs in a terminal: bytes written to the terminal a second and its own share of a
-core, in a 160 x 50 pseudo-terminal at the default pace, over SECONDS seconds running (five
-swell-and-shrink cycles of the figure) and SECONDS seconds paused, in each picture mode. Writes
-rows of bench/run.sh's table as JSON.
+core, through a pseudo-terminal at the default pace, over SECONDS seconds running (five
+swell-and-shrink cycles of the figure) and SECONDS seconds paused, in each picture mode: character
+cells in a 160 x 50 terminal, pixels in an 80 x 31 one of 8 x 16 pixel cells, where the picture
+is 640 x 480. Writes rows of bench/run.sh's table as JSON.
 
     terminal_output.py VELMORA ROWS_JSON [MODE...]    # modes: symbols (default), sixel, kitty
 """
@@ -18,8 +19,8 @@ import sys
 import termios
 import time
 
-COLUMNS, ROWS = 160, 50
-CELL_WIDTH, CELL_HEIGHT = 8, 16  # the pixels the pseudo-terminal says a cell has (sixel, kitty)
+SIZES = {"symbols": (160, 50), "sixel": (80, 31), "kitty": (80, 31)}  # columns, rows
+CELL_WIDTH, CELL_HEIGHT = 8, 16  # the pixels the pseudo-terminal says a cell has
 SECONDS = 10
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 
@@ -35,7 +36,8 @@ class Terminal:
 
     def __init__(self, velmora, mode):
         self.master, slave = pty.openpty()
-        size = struct.pack("HHHH", ROWS, COLUMNS, COLUMNS * CELL_WIDTH, ROWS * CELL_HEIGHT)
+        columns, rows = SIZES[mode]
+        size = struct.pack("HHHH", rows, columns, columns * CELL_WIDTH, rows * CELL_HEIGHT)
         fcntl.ioctl(slave, termios.TIOCSWINSZ, size)
         env = dict(os.environ, VELMORA_TERMINAL="1", VELMORA_TERMINAL_MODE=mode,
                    TERM="xterm-256color", COLORTERM="truecolor")
@@ -81,7 +83,8 @@ LIMITS = {  # running bytes a second, running share of a core
 
 
 def rows_of(mode, running, paused):
-    where = f"velmora in a {COLUMNS} x {ROWS} terminal ({mode}), default pace"
+    columns, rows = SIZES[mode]
+    where = f"velmora in a {columns} x {rows} terminal ({mode}), default pace"
     (rate, cpu), (paused_rate, paused_cpu) = running, paused
     byte_limit, cpu_limit = LIMITS[mode]
     rows = []

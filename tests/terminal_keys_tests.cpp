@@ -5,6 +5,7 @@
 
 #include "display/keystrokes.h"
 #include "display/terminal/terminal_keys.h"
+#include "display/terminal/terminal_query.h"
 
 namespace velmora {
 namespace {
@@ -111,6 +112,33 @@ TEST(TerminalKeys, KeysBeyondTheBuffersSixteenAreDropped) {
   keys.take(std::string(20, 'k'), Clock::now(), buffer);
   EXPECT_EQ(taken(buffer).size(), KeystrokeBuffer::kCapacity);
 }
+
+struct AnswerCase {
+  const char* name;
+  std::string answer;
+  std::optional<TerminalMode> mode;
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* out) { *out << c.name; }
+
+const AnswerCase kAnswers[] = {
+    {"no answer yet", "", std::nullopt},
+    {"attributes not finished", "\x1b[?62;4", std::nullopt},
+    {"xterm as a vt340", "\x1b[?63;1;2;4;6;9;15;22c", TerminalMode::kSixel},
+    {"sixel as the last attribute", "\x1b[?62;22;4c", TerminalMode::kSixel},
+    {"no sixel", "\x1b[?1;2c", TerminalMode::kSymbols},
+    {"a 4 inside another number", "\x1b[?64;14;42c", TerminalMode::kSymbols},
+    {"kitty answers first", "\x1b_Gi=31;OK\x1b\\\x1b[?62;c", TerminalMode::kKitty},
+    {"a kitty error is no kitty", "\x1b_Gi=31;ENOTSUP\x1b\\\x1b[?62;4c", TerminalMode::kSixel},
+};
+
+class TerminalAnswers : public testing::TestWithParam<AnswerCase> {};
+
+TEST_P(TerminalAnswers, SayTheMode) {
+  EXPECT_EQ(modeFromAnswer(GetParam().answer), GetParam().mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Queries, TerminalAnswers, testing::ValuesIn(kAnswers));
 
 }  // namespace
 }  // namespace velmora

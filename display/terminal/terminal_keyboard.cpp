@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <thread>
 
 #include "display/sdl/quit_signals.h"
 
@@ -33,15 +32,13 @@ TerminalKeyboard::TerminalKeyboard(const Screen& screen, TerminalScreen& device,
 std::string TerminalKeyboard::poll() {
   const bool drew = screen_.revision != polledRevision_;
   polledRevision_ = screen_.revision;
-  Clock::time_point now = Clock::now();
+  const Clock::time_point now = Clock::now();
   if (drew) {
-    const Clock::time_point slot = pacer_.takeSlot(now);
-    if (slot > now) std::this_thread::sleep_until(slot);
-    readInput(Clock::now());
+    waitUntil(pacer_.takeSlot(now), false);
   } else {
     pacer_.restart();
     // Keystrokes already waiting are answered at once.
-    readInput(buffer_.empty() && !quitRequested() ? now + kIdleWait : now);
+    waitUntil(buffer_.empty() && !quitRequested() ? now + kIdleWait : now, true);
   }
   device_.refresh();
   if (quitRequested()) return " ";
@@ -52,7 +49,7 @@ void TerminalKeyboard::awaitAnyKey() {
   const Clock::time_point pauseEnd = Clock::now() + kReportPause;
   while (!quitRequested() && Clock::now() < pauseEnd) {
     device_.refresh();
-    readInput(std::min(pauseEnd, Clock::now() + kIdleWait));
+    waitUntil(std::min(pauseEnd, Clock::now() + kIdleWait), false);
   }
   device_.leavePicture();
   tcflush(STDIN_FILENO, TCIFLUSH);
@@ -70,27 +67,34 @@ void TerminalKeyboard::awaitAnyKey() {
   }
 }
 
-void TerminalKeyboard::readInput(Clock::time_point deadline) {
+void TerminalKeyboard::waitUntil(Clock::time_point deadline, bool untilKey) {
   for (;;) {
     Clock::time_point now = Clock::now();
-    if (const auto escape = keys_.deadline()) deadline = std::min(deadline, *escape);
-    const auto wait = std::chrono::ceil<milliseconds>(deadline - now);
-    pollfd typed{STDIN_FILENO, POLLIN, 0};
-    const int ready =
-        ::poll(&typed, 1, static_cast<int>(std::max<milliseconds::rep>(wait.count(), 0)));
+    Clock::time_point until = deadline;
+    if (const auto escape = keys_.deadline()) until = std::min(until, std::max(*escape, now));
+    const auto wait = std::chrono::ceil<milliseconds>(until - now);
+    std::array<pollfd, 2> ready{
+        {{STDIN_FILENO, POLLIN, 0}, {device_.output(), static_cast<short>(device_.writing() ? POLLOUT : 0), 0}}};
+    const int count = ::poll(ready.data(), device_.output() < 0 ? 1 : 2,
+                             static_cast<int>(std::max<milliseconds::rep>(wait.count(), 0)));
     now = Clock::now();
-    if (ready > 0) {
-      std::array<char, 256> bytes;
-      const ssize_t count = ::read(STDIN_FILENO, bytes.data(), bytes.size());
-      if (count > 0) {
-        keys_.take(std::string_view(bytes.data(), static_cast<std::size_t>(count)), now, buffer_);
-        deadline = now;  // what came with it is taken too, without waiting for more
-        continue;
-      }
-      if (count == 0 || errno != EINTR) device_.noteClosed();
+    if (count > 0 && ready[1].revents != 0) device_.writeMore();
+    if (count > 0 && ready[0].revents != 0) {
+      readInput(now);
+      if (untilKey && !buffer_.empty()) deadline = now;
     }
     keys_.expire(now, buffer_);
-    return;
+    if (now >= deadline || quitRequested()) return;
+  }
+}
+
+void TerminalKeyboard::readInput(Clock::time_point now) {
+  std::array<char, 256> bytes;
+  const ssize_t count = ::read(STDIN_FILENO, bytes.data(), bytes.size());
+  if (count > 0) {
+    keys_.take(std::string_view(bytes.data(), static_cast<std::size_t>(count)), now, buffer_);
+  } else if (count == 0 || errno != EINTR) {
+    device_.noteClosed();
   }
 }
 

@@ -34,8 +34,10 @@ class TerminalKeyboard : public Keyboard {
   void awaitAnyKey() override;
 
  private:
-  // Reads what was typed, waiting for it until `deadline` at most.
-  void readInput(Clock::time_point deadline);
+  // Reads what is typed and writes what the terminal takes of a picture until `deadline`, or
+  // until a keystroke arrives when `untilKey`.
+  void waitUntil(Clock::time_point deadline, bool untilKey);
+  void readInput(Clock::time_point now);
   bool quitRequested() const;
 
   const Screen& screen_;

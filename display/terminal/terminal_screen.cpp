@@ -5,10 +5,14 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <string_view>
+
+#include "display/sdl/pacing.h"
+#include "display/terminal/terminal_query.h"
 
 extern char** environ;
 
@@ -18,11 +22,15 @@ namespace {
 // Alternate screen, cursor hidden, line wrap off; and back.
 constexpr std::string_view kTakeScreen = "\x1b[?1049h\x1b[?25l\x1b[?7l";
 constexpr std::string_view kGiveScreen = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
-constexpr std::string_view kClear = "\x1b[0m\x1b[2J";
+// Cleared to black, the colour around the picture, whatever the terminal's own background.
+constexpr std::string_view kClear = "\x1b[0;48;5;16m\x1b[2J";
 // How long the last bytes may take to reach a terminal at the end before we give up on it.
 constexpr std::chrono::milliseconds kLastWrite(1000);
 // A symbol no picture cell has: after a clear every cell is written.
 constexpr Cell kUnknownCell{0, -1, -1};
+// A cell's size in pixels when the terminal does not tell it.
+constexpr int kCellWidth = 8;
+constexpr int kCellHeight = 16;
 
 volatile std::sig_atomic_t resized = 0;
 
@@ -98,8 +106,13 @@ bool TerminalScreen::enterMode() {
   std::signal(SIGPIPE, SIG_IGN);
 
   if (!terminal_) terminal_ = detectTerminal(environ);
-  picture_.emplace(takesDirectColours(terminal_.get()) ? CellColours::kDirect
-                                                       : CellColours::kIndexed);
+  mode_ = options_.mode.value_or(askTerminal(STDIN_FILENO, output_, environ));
+  if (mode_ == TerminalMode::kSymbols) {
+    picture_.emplace(takesDirectColours(terminal_.get()) ? CellColours::kDirect
+                                                         : CellColours::kIndexed);
+  } else {
+    pixels_.emplace(mode_, terminal_.get());
+  }
 
   held_.hold();
   showingPicture_ = true;
@@ -148,26 +161,40 @@ void TerminalScreen::measure() {
     size.ws_col = 80;
     size.ws_row = 24;
   }
-  // Cells twice as high as wide unless the terminal tells their size in pixels.
-  int cellWidth = 1;
-  int cellHeight = 2;
-  if (size.ws_xpixel != 0 && size.ws_ypixel != 0) {
-    cellWidth = size.ws_xpixel * size.ws_row;
-    cellHeight = size.ws_ypixel * size.ws_col;
+  // Cells of 8 x 16 pixels unless the terminal tells their size.
+  const bool told = size.ws_xpixel >= size.ws_col && size.ws_ypixel >= size.ws_row;
+  const int cellWidth = told ? size.ws_xpixel / size.ws_col : kCellWidth;
+  const int cellHeight = told ? size.ws_ypixel / size.ws_row : kCellHeight;
+  CellFrame frame;
+  if (pixels_) {
+    // The last row stays free: an image that reached it would make the terminal scroll.
+    frame = letterbox(size.ws_col, std::max(size.ws_row - 1, 1), cellWidth, cellHeight);
+    frame.rows = size.ws_row;
+  } else if (told) {
+    frame = letterbox(size.ws_col, size.ws_row, size.ws_xpixel * size.ws_row,
+                      size.ws_ypixel * size.ws_col);
+  } else {
+    frame = letterbox(size.ws_col, size.ws_row, kCellWidth, kCellHeight);
   }
-  const CellFrame frame = letterbox(size.ws_col, size.ws_row, cellWidth, cellHeight);
-  if (frame != frame_) damaged_ = true;
+  if (frame != frame_ || cellWidth != cellWidth_ || cellHeight != cellHeight_) damaged_ = true;
   frame_ = frame;
+  cellWidth_ = cellWidth;
+  cellHeight_ = cellHeight;
 }
 
 void TerminalScreen::paint() {
   if (damaged_) {
     waiting_ += kClear;
     writer_.cleared(frame_.columns, frame_.rows, kUnknownCell);
+    if (pixels_) pixels_->restart();
     damaged_ = false;
   }
-  picture_->paint(screen_, frame_, cells_);
-  writer_.write(cells_, terminal_.get(), picture_->colours(), waiting_);
+  if (pixels_) {
+    pixels_->paint(screen_, frame_, cellWidth_, cellHeight_, waiting_);
+  } else {
+    picture_->paint(screen_, frame_, cells_);
+    writer_.write(cells_, terminal_.get(), picture_->colours(), waiting_);
+  }
   shownRevision_ = screen_.revision;
 }
 

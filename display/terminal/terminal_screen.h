@@ -7,6 +7,9 @@
 //   Display display(screen, device, device.text());   // enterMode takes the terminal
 //   ... device.refresh() from the keyboard poll ...
 //
+// Pictures are made of character cells, or of pixels when the terminal takes sixel or kitty
+// graphics: VELMORA_TERMINAL_MODE says which, or else the terminal is asked (terminal_query.h).
+//
 // Entering the mode fails, with the terminal untouched, when standard input or output is not a
 // terminal. Entering it puts the terminal in raw input mode (no echo, no signals from keys: Ctrl+C
 // is a keystroke as on a PC), switches to the alternate screen, hides the cursor and turns line
@@ -32,8 +35,8 @@
 #include <vector>
 
 #include "display/screen.h"
-#include "display/sdl/pacing.h"
 #include "display/terminal/cell_picture.h"
+#include "display/terminal/pixel_picture.h"
 #include "display/terminal/terminal_options.h"
 #include "display/video_device.h"
 
@@ -74,6 +77,11 @@ class TerminalScreen : public VideoDevice {
   // Gives the screen back to the shell (alternate screen left, cursor shown, colours reset) while
   // input stays raw, and writes the held text: for a report that waits for a key.
   void leavePicture();
+  // While bytes of a picture wait for the terminal: the descriptor to wait on until it takes more,
+  // and the write of what it takes.
+  bool writing() const { return waitingFrom_ < waiting_.size(); }
+  int output() const { return output_; }
+  void writeMore() { flush(); }
   // True once the terminal is gone: it hung up, or reading or writing it failed.
   bool closed() const { return closed_; }
   void noteClosed() { closed_ = true; }
@@ -92,7 +100,11 @@ class TerminalScreen : public VideoDevice {
   bool showingPicture_ = false;
   int output_ = -1;  // our own non-blocking descriptor of the terminal
   ChafaPointer<ChafaTermInfo> terminal_;
-  std::optional<CellPicture> picture_;
+  TerminalMode mode_ = TerminalMode::kSymbols;
+  std::optional<CellPicture> picture_;  // in symbols mode
+  std::optional<PixelPicture> pixels_;  // in sixel or kitty mode
+  int cellWidth_ = 0;                   // a cell's pixels, in the pixel modes
+  int cellHeight_ = 0;
   CellWriter writer_;
   CellFrame frame_;
   std::vector<Cell> cells_;

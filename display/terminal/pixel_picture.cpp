@@ -1,0 +1,118 @@
+#include "display/terminal/pixel_picture.h"
+
+#include <chafa.h>
+
+#include <algorithm>
+#include <array>
+#include <numeric>
+
+namespace velmora {
+namespace {
+
+// Terminals whose entries in chafa's database hold the sequences of each protocol.
+ChafaPointer<ChafaTermInfo> protocolSequences(TerminalMode mode) {
+  char term[32] = "TERM=foot";
+  if (mode == TerminalMode::kKitty) std::copy_n("TERM=xterm-kitty", 17, term);
+  char* environment[] = {term, nullptr};
+  return detectTerminal(environment);
+}
+
+ChafaCanvas* newCanvas(const ChafaCanvasConfig* base, int columns, int rows,
+                       ChafaPointer<ChafaCanvas>& canvas) {
+  ChafaPointer<ChafaCanvasConfig> config(chafa_canvas_config_copy(base));
+  chafa_canvas_config_set_geometry(config.get(), columns, rows);
+  canvas.reset(chafa_canvas_new(config.get()));
+  return canvas.get();
+}
+
+}  // namespace
+
+PixelPicture::PixelPicture(TerminalMode mode, ChafaTermInfo* terminal)
+    : mode_(mode), terminal_(terminal), config_(chafa_canvas_config_new()) {
+  chafa_set_n_threads(1);
+  chafa_term_info_supplement(terminal_, protocolSequences(mode).get());
+  chafa_canvas_config_set_pixel_mode(config_.get(), mode == TerminalMode::kKitty
+                                                        ? CHAFA_PIXEL_MODE_KITTY
+                                                        : CHAFA_PIXEL_MODE_SIXELS);
+  chafa_canvas_config_set_dither_mode(config_.get(), CHAFA_DITHER_MODE_NONE);
+  chafa_canvas_config_set_preprocessing_enabled(config_.get(), FALSE);
+}
+
+void PixelPicture::paint(const Screen& screen, const CellFrame& frame, int cellWidth,
+                         int cellHeight, std::string& bytes) {
+  if (!shown_ || frame != frame_ || cellWidth != cellWidth_ || cellHeight != cellHeight_) {
+    start(frame, cellWidth, cellHeight);
+  }
+  if (frame.width <= 0 || frame.height <= 0) return;
+  for (int band = 0; band * bandRows_ < frame.height; ++band) {
+    if (!shown_ || bandChanged(screen, band)) sendBand(screen, band, bytes);
+  }
+  shown_ = screen;
+}
+
+void PixelPicture::start(const CellFrame& frame, int cellWidth, int cellHeight) {
+  frame_ = frame;
+  cellWidth_ = cellWidth;
+  cellHeight_ = cellHeight;
+  shown_.reset();
+  // Sixel images are drawn in rows of six pixels: bands start on a cell row and span whole ones.
+  bandRows_ = mode_ == TerminalMode::kSixel ? 6 / std::gcd(cellHeight, 6) : 1;
+  chafa_canvas_config_set_cell_geometry(config_.get(), cellWidth, cellHeight);
+  canvas_.reset();
+  lastCanvas_.reset();
+}
+
+// Whether a screen row that the band shows changed, or the palette.
+bool PixelPicture::bandChanged(const Screen& screen, int band) const {
+  if (screen.palette != shown_->palette) return true;
+  const int height = frame_.height * cellHeight_;
+  const int top = band * bandRows_ * cellHeight_;
+  const int bottom = std::min(top + bandRows_ * cellHeight_, height);
+  const int first = top * kScreenHeight / height;
+  const int last = (bottom - 1) * kScreenHeight / height;
+  const auto from = static_cast<std::ptrdiff_t>(first) * kScreenWidth;
+  const auto to = static_cast<std::ptrdiff_t>(last + 1) * kScreenWidth;
+  return !std::equal(screen.pixels.begin() + from, screen.pixels.begin() + to,
+                     shown_->pixels.begin() + from);
+}
+
+// The band's pixels, each the screen pixel nearest to it, as an image at the band's first cell.
+void PixelPicture::sendBand(const Screen& screen, int band, std::string& bytes) {
+  const int rows = std::min(bandRows_, frame_.height - band * bandRows_);
+  const int width = frame_.width * cellWidth_;
+  const int height = frame_.height * cellHeight_;
+  const int top = band * bandRows_ * cellHeight_;
+  const int bandHeight = rows * cellHeight_;
+  std::array<std::array<std::uint8_t, 3>, kPaletteSize> colours;
+  for (int i = 0; i < kPaletteSize; ++i) {
+    const Rgb& level = screen.palette[i];
+    colours[i] = {expandLevel(level.r), expandLevel(level.g), expandLevel(level.b)};
+  }
+  rgb_.resize(static_cast<std::size_t>(width) * bandHeight * 3);
+  std::uint8_t* out = rgb_.data();
+  for (int y = top; y < top + bandHeight; ++y) {
+    const int screenY = y * kScreenHeight / height;
+    for (int x = 0; x < width; ++x) {
+      const auto& colour = colours[screen.at(x * kScreenWidth / width, screenY)];
+      out = std::copy(colour.begin(), colour.end(), out);
+    }
+  }
+  ChafaPointer<ChafaCanvas>& kept = rows == bandRows_ ? canvas_ : lastCanvas_;
+  ChafaCanvas* canvas = kept ? kept.get() : newCanvas(config_.get(), frame_.width, rows, kept);
+  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, rgb_.data(), width, bandHeight, width * 3);
+
+  std::array<gchar, CHAFA_TERM_SEQ_LENGTH_MAX + 1> sequence{};
+  const int row = frame_.top + band * bandRows_;
+  const gchar* end = chafa_term_info_emit_cursor_to_pos(
+      terminal_, sequence.data(), static_cast<guint>(frame_.left), static_cast<guint>(row));
+  bytes.append(sequence.data(), static_cast<std::size_t>(end - sequence.data()));
+  if (mode_ == TerminalMode::kKitty) {
+    // The band's image from before goes, with its data, so that images do not pile up.
+    bytes += "\x1b_Ga=d,d=Y,y=" + std::to_string(row + 1) + "\x1b\\";
+  }
+  GString* image = chafa_canvas_print(canvas, terminal_);
+  bytes.append(image->str, image->len);
+  g_string_free(image, TRUE);
+}
+
+}  // namespace velmora
