@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <numeric>
 
 namespace velmora {
 namespace {
@@ -17,13 +16,8 @@ ChafaPointer<ChafaTermInfo> protocolSequences(TerminalMode mode) {
   return detectTerminal(environment);
 }
 
-ChafaCanvas* newCanvas(const ChafaCanvasConfig* base, int columns, int rows,
-                       ChafaPointer<ChafaCanvas>& canvas) {
-  ChafaPointer<ChafaCanvasConfig> config(chafa_canvas_config_copy(base));
-  chafa_canvas_config_set_geometry(config.get(), columns, rows);
-  canvas.reset(chafa_canvas_new(config.get()));
-  return canvas.get();
-}
+// How high a sixel band is at most, in pixels.
+constexpr int kSixelBandPixels = 96;
 
 }  // namespace
 
@@ -55,51 +49,69 @@ void PixelPicture::start(const CellFrame& frame, int cellWidth, int cellHeight) 
   cellWidth_ = cellWidth;
   cellHeight_ = cellHeight;
   shown_.reset();
-  // Sixel images are drawn in rows of six pixels: bands start on a cell row and span whole ones.
-  bandRows_ = mode_ == TerminalMode::kSixel ? 6 / std::gcd(cellHeight, 6) : 1;
-  chafa_canvas_config_set_cell_geometry(config_.get(), cellWidth, cellHeight);
+  // Each sixel image brings a palette of its own: bands of a few cell rows cost less than one a
+  // row. Sixel images are drawn in rows of six pixels: a band's image reaches down to the next
+  // multiple of six, with nothing set below the band.
+  bandRows_ = mode_ == TerminalMode::kSixel ? std::max(1, kSixelBandPixels / cellHeight) : 1;
+  bandHeight_ = bandRows_ * cellHeight;
   canvas_.reset();
   lastCanvas_.reset();
+}
+
+// A canvas of one row of cells as high as the image, made once.
+ChafaCanvas* PixelPicture::canvasFor(ChafaPointer<ChafaCanvas>& canvas, int imageHeight) {
+  if (!canvas) {
+    ChafaPointer<ChafaCanvasConfig> config(chafa_canvas_config_copy(config_.get()));
+    chafa_canvas_config_set_geometry(config.get(), frame_.width, 1);
+    chafa_canvas_config_set_cell_geometry(config.get(), cellWidth_, imageHeight);
+    canvas.reset(chafa_canvas_new(config.get()));
+  }
+  return canvas.get();
 }
 
 // Whether a screen row that the band shows changed, or the palette.
 bool PixelPicture::bandChanged(const Screen& screen, int band) const {
   if (screen.palette != shown_->palette) return true;
   const int height = frame_.height * cellHeight_;
-  const int top = band * bandRows_ * cellHeight_;
-  const int bottom = std::min(top + bandRows_ * cellHeight_, height);
+  const int top = band * bandHeight_;
   const int first = top * kScreenHeight / height;
-  const int last = (bottom - 1) * kScreenHeight / height;
+  const int last = (std::min(top + bandHeight_, height) - 1) * kScreenHeight / height;
   const auto from = static_cast<std::ptrdiff_t>(first) * kScreenWidth;
   const auto to = static_cast<std::ptrdiff_t>(last + 1) * kScreenWidth;
   return !std::equal(screen.pixels.begin() + from, screen.pixels.begin() + to,
                      shown_->pixels.begin() + from);
 }
 
-// The band's pixels, each the screen pixel nearest to it, as an image at the band's first cell.
+// The band's pixels, each the screen pixel nearest to it, as an image at the band's first cell. A
+// sixel image leaves the pixels it does not set as they are: only those whose screen pixel
+// changed are set.
 void PixelPicture::sendBand(const Screen& screen, int band, std::string& bytes) {
-  const int rows = std::min(bandRows_, frame_.height - band * bandRows_);
   const int width = frame_.width * cellWidth_;
   const int height = frame_.height * cellHeight_;
-  const int top = band * bandRows_ * cellHeight_;
-  const int bandHeight = rows * cellHeight_;
-  std::array<std::array<std::uint8_t, 3>, kPaletteSize> colours;
+  const bool onlyChanged =
+      mode_ == TerminalMode::kSixel && shown_ && shown_->palette == screen.palette;
+  std::array<std::array<std::uint8_t, 4>, kPaletteSize> colours;
   for (int i = 0; i < kPaletteSize; ++i) {
     const Rgb& level = screen.palette[i];
-    colours[i] = {expandLevel(level.r), expandLevel(level.g), expandLevel(level.b)};
+    colours[i] = {expandLevel(level.r), expandLevel(level.g), expandLevel(level.b), 0xFF};
   }
-  rgb_.resize(static_cast<std::size_t>(width) * bandHeight * 3);
-  std::uint8_t* out = rgb_.data();
-  for (int y = top; y < top + bandHeight; ++y) {
+  const int top = band * bandHeight_;
+  const int bottom = std::min(top + bandHeight_, height);
+  const int imageHeight = mode_ == TerminalMode::kSixel ? (bottom - top + 5) / 6 * 6 : bottom - top;
+  rgba_.assign(static_cast<std::size_t>(width) * imageHeight * 4, 0);
+  std::uint8_t* out = rgba_.data();
+  for (int y = top; y < bottom; ++y) {
     const int screenY = y * kScreenHeight / height;
     for (int x = 0; x < width; ++x) {
-      const auto& colour = colours[screen.at(x * kScreenWidth / width, screenY)];
-      out = std::copy(colour.begin(), colour.end(), out);
+      const int screenX = x * kScreenWidth / width;
+      const std::uint8_t attribute = screen.at(screenX, screenY);
+      out = std::copy(colours[attribute].begin(), colours[attribute].end(), out);
+      if (onlyChanged && shown_->at(screenX, screenY) == attribute) out[-1] = 0;
     }
   }
-  ChafaPointer<ChafaCanvas>& kept = rows == bandRows_ ? canvas_ : lastCanvas_;
-  ChafaCanvas* canvas = kept ? kept.get() : newCanvas(config_.get(), frame_.width, rows, kept);
-  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, rgb_.data(), width, bandHeight, width * 3);
+  ChafaCanvas* canvas = canvasFor(bottom - top < bandHeight_ ? lastCanvas_ : canvas_, imageHeight);
+  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba_.data(), width,
+                               imageHeight, width * 4);
 
   std::array<gchar, CHAFA_TERM_SEQ_LENGTH_MAX + 1> sequence{};
   const int row = frame_.top + band * bandRows_;

@@ -1,7 +1,7 @@
 // The picture as pixels in a terminal that takes a graphics protocol, sixel or kitty's, made by
-// chafa. The picture is cut into bands a whole number of cell rows high (and, for sixel, of
-// six-pixel rows); a band whose screen rows or palette changed is sent again as an image of its
-// own at its place, the others are left as the terminal shows them.
+// chafa. The picture is cut into bands of whole cell rows; a band whose screen rows or palette
+// changed is sent again as an image of its own at its place, the others are left as the terminal
+// shows them. In a sixel band only the pixels that changed are set; the terminal keeps the others.
 //
 //   PixelPicture picture(TerminalMode::kSixel, terminal);
 //   picture.paint(screen, frame, cellWidth, cellHeight, bytes);
@@ -40,14 +40,16 @@ class PixelPicture {
   TerminalMode mode_;
   ChafaTermInfo* terminal_;
   ChafaPointer<ChafaCanvasConfig> config_;
-  ChafaPointer<ChafaCanvas> canvas_;
-  ChafaPointer<ChafaCanvas> lastCanvas_;  // the last band, when it is lower than the others
+  ChafaCanvas* canvasFor(ChafaPointer<ChafaCanvas>& canvas, int imageHeight);
+  ChafaPointer<ChafaCanvas> canvas_;      // a band's
+  ChafaPointer<ChafaCanvas> lastCanvas_;  // the last band's, when it has fewer rows
   CellFrame frame_;
   int cellWidth_ = 0;
   int cellHeight_ = 0;
-  int bandRows_ = 1;  // cell rows a band
+  int bandRows_ = 1;    // cell rows a band
+  int bandHeight_ = 0;  // pixels a band
   std::optional<Screen> shown_;
-  std::vector<std::uint8_t> rgb_;
+  std::vector<std::uint8_t> rgba_;
 };
 
 }  // namespace velmora
