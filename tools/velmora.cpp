@@ -1,6 +1,6 @@
 // velmora: the animation on the real screen, full screen unless VELMORA_WINDOWED=1 (see
-// display/sdl/screen_options.h), or in the terminal with VELMORA_TERMINAL=1 (see
-// display/terminal/terminal_options.h). The words after the program's name name the settings file.
+// environment/screen_options.h), or in the terminal with VELMORA_TERMINAL=1 (see
+// environment/terminal_options.h). The words after the program's name name the settings file.
 #include <unistd.h>
 
 #include <cstdlib>

@@ -17,7 +17,7 @@
 
 #include "display/screen.h"
 #include "display/terminal/cell_picture.h"
-#include "display/terminal/terminal_options.h"
+#include "environment/terminal_options.h"
 
 namespace velmora {
 

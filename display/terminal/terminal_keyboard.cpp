@@ -74,7 +74,8 @@ void TerminalKeyboard::waitUntil(Clock::time_point deadline, bool untilKey) {
     if (const auto escape = keys_.deadline()) until = std::min(until, std::max(*escape, now));
     const auto wait = std::chrono::ceil<milliseconds>(until - now);
     std::array<pollfd, 2> ready{
-        {{STDIN_FILENO, POLLIN, 0}, {device_.output(), static_cast<short>(device_.writing() ? POLLOUT : 0), 0}}};
+        {{STDIN_FILENO, POLLIN, 0},
+         {device_.output(), static_cast<short>(device_.writing() ? POLLOUT : 0), 0}}};
     const int count = ::poll(ready.data(), device_.output() < 0 ? 1 : 2,
                              static_cast<int>(std::max<milliseconds::rep>(wait.count(), 0)));
     now = Clock::now();

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "display/terminal/terminal_options.h"
+#include "environment/terminal_options.h"
 
 namespace velmora {
 

@@ -37,8 +37,8 @@
 #include "display/screen.h"
 #include "display/terminal/cell_picture.h"
 #include "display/terminal/pixel_picture.h"
-#include "display/terminal/terminal_options.h"
 #include "display/video_device.h"
+#include "environment/terminal_options.h"
 
 namespace velmora {
 

@@ -1,10 +1,10 @@
-#include "display/terminal/terminal_options.h"
+#include "environment/terminal_options.h"
 
 #include <array>
 #include <string_view>
 #include <utility>
 
-#include "display/whole_number.h"
+#include "environment/whole_number.h"
 
 namespace velmora {
 namespace {

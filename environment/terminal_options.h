@@ -4,14 +4,14 @@
 //   VELMORA_TERMINAL_MODE=symbols|sixel|kitty   how, for a terminal that answers wrongly when
 //                                               asked; otherwise the terminal is asked
 //
-// The pace is the real screen's (VELMORA_FPS, display/sdl/screen_options.h). A value that is not
+// The pace is the real screen's (VELMORA_FPS, screen_options.h). A value that is not
 // one of these is reported on the error output and the default kept.
 #pragma once
 
 #include <optional>
 #include <ostream>
 
-#include "display/sdl/screen_options.h"
+#include "environment/screen_options.h"
 
 namespace velmora {
 
