@@ -64,21 +64,12 @@ void HeldText::release() {
   held_.clear();
 }
 
-HeldText::int_type HeldText::overflow(int_type c) {
-  if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-  const char byte = traits_type::to_char_type(c);
-  xsputn(&byte, 1);
-  return c;
-}
-
-std::streamsize HeldText::xsputn(const char* bytes, std::streamsize count) {
-  const std::string_view text(bytes, static_cast<std::size_t>(count));
+void HeldText::take(std::string_view bytes) {
   if (holding_) {
-    held_.append(text);
+    held_.append(bytes);
   } else {
-    writeWhole(STDOUT_FILENO, text);
+    writeWhole(STDOUT_FILENO, bytes);
   }
-  return count;
 }
 
 TerminalScreen::TerminalScreen(const Screen& screen, const TerminalOptions& options)

@@ -30,28 +30,28 @@
 #include <cstdint>
 #include <optional>
 #include <ostream>
-#include <streambuf>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "display/screen.h"
 #include "display/terminal/cell_picture.h"
 #include "display/terminal/pixel_picture.h"
+#include "display/text_sink.h"
 #include "display/video_device.h"
 #include "environment/terminal_options.h"
 
 namespace velmora {
 
 // Standard output, held back while the terminal shows the picture.
-class HeldText : public std::streambuf {
+class HeldText : public TextSink {
  public:
   void hold() { holding_ = true; }
   // Writes what was held and passes everything on from now.
   void release();
 
  protected:
-  int_type overflow(int_type c) override;
-  std::streamsize xsputn(const char* bytes, std::streamsize count) override;
+  void take(std::string_view bytes) override;
 
  private:
   bool holding_ = false;
