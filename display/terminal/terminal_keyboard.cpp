@@ -79,7 +79,8 @@ void TerminalKeyboard::waitUntil(Clock::time_point deadline, bool untilKey) {
     const int count = ::poll(ready.data(), device_.output() < 0 ? 1 : 2,
                              static_cast<int>(std::max<milliseconds::rep>(wait.count(), 0)));
     now = Clock::now();
-    if (count > 0 && ready[1].revents != 0) device_.writeMore();
+    if (count > 0 && (ready[1].revents & (POLLHUP | POLLERR)) != 0) device_.noteClosed();
+    if (count > 0 && (ready[1].revents & POLLOUT) != 0) device_.writeMore();
     if (count > 0 && ready[0].revents != 0) {
       readInput(now);
       if (untilKey && !buffer_.empty()) deadline = now;

@@ -217,7 +217,10 @@ void TerminalScreen::writeAll(const std::string& bytes) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) break;
     pollfd writable{output_, POLLOUT, 0};
-    poll(&writable, 1, static_cast<int>(left.count()));
+    if (poll(&writable, 1, static_cast<int>(left.count())) > 0 &&
+        (writable.revents & (POLLHUP | POLLERR)) != 0) {
+      closed_ = true;  // hung up: writes would only be refused
+    }
   }
   waiting_.clear();
   waitingFrom_ = 0;

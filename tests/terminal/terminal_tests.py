@@ -277,6 +277,28 @@ def test_quit_signals_give_the_terminal_back(tools):
     return ", ".join(seen) + ": exit code 0, modes, screen and cursor as before"
 
 
+def test_a_closed_terminal_ends_it(tools):
+    """The terminal goes away under it (tmux ends): velmora ends too, rather than drawing on."""
+    with Run(tools, b"") as r:
+        r.start(COLORTERM="truecolor")
+        pid = r.tmux.program_pid()
+        time.sleep(0.5)
+        r.tmux.stop()
+        deadline = time.monotonic() + 5
+        while os.path.exists(f"/proc/{pid}") and not zombie(pid):
+            check(time.monotonic() < deadline, "velmora still runs 5 s after its terminal closed")
+            time.sleep(0.02)
+        return f"ended {5 - (deadline - time.monotonic()):.2f} s after tmux did"
+
+
+def zombie(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] == "Z"
+    except FileNotFoundError:
+        return True
+
+
 def test_without_a_terminal(tools):
     """Not a terminal, or no display at all: the usual line, and the hint only on a terminal."""
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
@@ -300,7 +322,7 @@ def test_without_a_terminal(tools):
 
 TESTS = [test_picture_tab_and_space, test_resize_letterboxes_again,
          test_failure_report_waits_for_a_key, test_quit_signals_give_the_terminal_back,
-         test_without_a_terminal]
+         test_a_closed_terminal_ends_it, test_without_a_terminal]
 
 
 def main():
