@@ -69,6 +69,12 @@ bool takesDirectColours(ChafaTermInfo* terminal) {
   return chafa_term_info_have_seq(terminal, CHAFA_TERM_SEQ_SET_COLOR_FGBG_DIRECT) != FALSE;
 }
 
+void addMissingSequences(ChafaTermInfo* terminal) {
+  const ChafaPointer<ChafaTermInfo> fallback(
+      chafa_term_db_get_fallback_info(chafa_term_db_get_default()));
+  chafa_term_info_supplement(terminal, fallback.get());
+}
+
 CellFrame letterbox(int columns, int rows, int cellWidth, int cellHeight) {
   CellFrame frame{columns, rows, 0, 0, 0, 0};
   if (columns <= 0 || rows <= 0) return frame;

@@ -45,6 +45,9 @@ using ChafaPointer = std::unique_ptr<T, ChafaRelease>;
 ChafaPointer<ChafaTermInfo> detectTerminal(char** environment);
 // Whether that terminal takes 24-bit colours.
 bool takesDirectColours(ChafaTermInfo* terminal);
+// Adds the sequences of 256 colours and cursor moves that the database does not know for the
+// terminal (the Linux console takes them, showing the nearest of its 16 colours).
+void addMissingSequences(ChafaTermInfo* terminal);
 
 // How a terminal takes colours: 24-bit red, green and blue, or the 256 indexed colours.
 enum class CellColours { kDirect, kIndexed };

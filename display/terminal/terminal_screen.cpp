@@ -101,6 +101,7 @@ bool TerminalScreen::enterMode() {
   if (mode_ == TerminalMode::kSymbols) {
     picture_.emplace(takesDirectColours(terminal_.get()) ? CellColours::kDirect
                                                          : CellColours::kIndexed);
+    addMissingSequences(terminal_.get());
   } else {
     pixels_.emplace(mode_, terminal_.get());
   }
