@@ -134,12 +134,4 @@ std::size_t SettingsFile::read(char* buffer, std::size_t size) {
   }
 }
 
-std::size_t SettingsFile::readAt(char* buffer, std::size_t size, std::uint64_t offset) const {
-  for (;;) {
-    const ssize_t count = ::pread(descriptor_, buffer, size, static_cast<off_t>(offset));
-    if (count >= 0) return static_cast<std::size_t>(count);
-    if (errno != EINTR) return 0;
-  }
-}
-
 }  // namespace velmora
