@@ -1,5 +1,6 @@
-// The palette rotation step (validate and load 256 registers from the colour table) against a
-// plain copy of the same 1 KiB, over one whole turn of PALSTART (0...256).
+// The palette rotation step (validate and load 256 registers from the colour table), over one
+// whole turn of PALSTART (0...256), one step a frame. Held to 1 % of a core at 70 frames a second;
+// a plain copy of the same 1 KiB at each step is timed beside it for scale.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -29,7 +30,8 @@ void rotationTurn(benchmark::State& state) {
   std::array<std::int32_t, kPaletteSize> copy{};
   timeSideBySide(
       state,
-      {"rotation step: validate and load 256 registers", "plain copy of the same 1 KiB", "<= 3"},
+      {"rotation step: validate and load 256 registers, once a frame",
+       "1 % of a core at 70 frames a second (a copy of the same 1 KiB beside it)", "<= 1"},
       [&] {
         for (int step = 0; step < kStartsPerTurn; ++step) rotationStep(settings, table, display);
         benchmark::DoNotOptimize(settings);
@@ -41,8 +43,9 @@ void rotationTurn(benchmark::State& state) {
           benchmark::ClobberMemory();
         }
       });
+  holdToShareOfCore(state, kStartsPerTurn, 0.01);
 }
-BENCHMARK(rotationTurn)->Name("rotation_step/turn_vs_copying_1KiB")->UseManualTime();
+BENCHMARK(rotationTurn)->Name("rotation_step/share_of_core")->UseManualTime();
 
 }  // namespace
 }  // namespace velmora::bench
