@@ -5,10 +5,9 @@
 
 #include <array>
 #include <cstring>
-#include <sstream>
 
 #include "animation/colour_table.h"
-#include "display/offscreen/offscreen_device.h"
+#include "display/offscreen/offscreen_display.h"
 #include "side_by_side.h"
 
 namespace velmora::bench {
@@ -17,10 +16,8 @@ namespace {
 constexpr int kStartsPerTurn = 257;
 
 void rotationTurn(benchmark::State& state) {
-  Screen screen;
-  OffscreenDevice device;
-  std::ostringstream text;
-  Display display(screen, device, text);
+  OffscreenDisplay offscreen;
+  Display& display = offscreen.display;
   display.enterMode();
   Settings settings;
   setDefaults(settings);

@@ -8,6 +8,7 @@
 
 #include "common/failure.h"
 #include "common/numbers.h"
+#include "common/upper_case.h"
 
 namespace velmora {
 namespace {
@@ -21,7 +22,6 @@ constexpr std::uint64_t kLargest32Bits = 0xFFFF'FFFF;
 bool isLeadingBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 bool isBlank(char c) { return isLeadingBlank(c) || c == '\r'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 [[noreturn]] void fail(ErrorCode code) { throw Failure(code, Site::kSettingsNumber); }
 
@@ -33,7 +33,7 @@ class Cursor {
   // The next character that is not a blank, upper-cased; 0 after the last one.
   char peek() {
     while (next_ < text_.size() && isBlank(text_[next_])) ++next_;
-    return next_ < text_.size() ? upper(text_[next_]) : '\0';
+    return next_ < text_.size() ? upperCased(text_[next_]) : '\0';
   }
   // Makes the character that `peek` gave part of the number.
   void take() { end_ = ++next_; }

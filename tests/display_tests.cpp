@@ -8,7 +8,7 @@
 
 #include "common/failure.h"
 #include "display/display.h"
-#include "display/offscreen/offscreen_device.h"
+#include "display/offscreen/offscreen_display.h"
 #include "display/vga_palette.h"
 
 namespace velmora {
@@ -16,7 +16,7 @@ namespace {
 
 using Pixels = std::set<std::pair<int, int>>;
 
-class DisplayTest : public ::testing::Test {
+class DisplayTest : public ::testing::Test, protected OffscreenDisplay {
  protected:
   void SetUp() override { display.enterMode(); }
 
@@ -40,11 +40,6 @@ class DisplayTest : public ::testing::Test {
     ADD_FAILURE() << "no failure";
     return ErrorCode{};
   }
-
-  Screen screen;
-  OffscreenDevice device;
-  std::ostringstream text;
-  Display display{screen, device, text};
 };
 
 TEST_F(DisplayTest, EnteringTheModeClearsTheScreenAndLoadsTheDefaultPalette) {

@@ -11,8 +11,8 @@ namespace velmora {
 ColourMap argbColours(const Screen& screen) {
   ColourMap colours;
   std::transform(screen.palette.begin(), screen.palette.end(), colours.begin(), [](const Rgb& c) {
-    return 0xFF000000u | std::uint32_t{expandLevel(c.r)} << 16 |
-           std::uint32_t{expandLevel(c.g)} << 8 | expandLevel(c.b);
+    const ShownColour shown = shownColour(c);
+    return 0xFF000000u | std::uint32_t{shown.r} << 16 | std::uint32_t{shown.g} << 8 | shown.b;
   });
   return colours;
 }

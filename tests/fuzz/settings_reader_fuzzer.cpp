@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/upper_case.h"
 #include "settings/line_splitter.h"
 #include "settings/settings_line.h"
 #include "settings/settings_reader.h"
@@ -157,14 +158,6 @@ void requireSameWithTool(const Outcome& outcome) {
           "velmora-settings --values does not print the record");
 }
 
-std::string upperCase(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
-
 }  // namespace
 }  // namespace velmora
 
@@ -183,7 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   require(readInReadsOf(bytes, 1 + size % 29).sameAs(outcome), "reading in small reads changed it");
   require(read(bytes + "\x1a" + "X=1E99\r\n").sameAs(outcome), "bytes after a Ctrl-Z counted");
-  require(read(upperCase(bytes)).sameAs(outcome), "the case of a letter counted");
+  require(read(upperCased(bytes)).sameAs(outcome), "the case of a letter counted");
   std::string withZeroBytes = bytes;
   withZeroBytes.insert(size / 2, std::string(3, '\0'));
   require(read(withZeroBytes).sameAs(outcome), "zero bytes counted");
