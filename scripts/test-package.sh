@@ -6,7 +6,8 @@
 #   3. apt-get install ./velmora_*.deb;
 #   4. as an ordinary user: velmora-render from /usr/bin writes a PNG, `man velmora` shows the
 #      page, and Debian's xscreensaver under Xvfb, told only to run VELMORA (mode "one"), runs it
-#      on activation -- the screenshot is kept -- and ends it on deactivation;
+#      on activation -- the screenshot is kept -- and ends it on deactivation, then runs it with
+#      the settings file of a choice on its settings page;
 #   5. apt-get remove --purge velmora leaves none of the package's files behind.
 #
 # Usage (as root, from anywhere):  bash scripts/test-package.sh
@@ -61,12 +62,12 @@ deb=$(cd "$work" && echo velmora_*_*.deb)
 [[ -f "$work/$deb" ]] || fail "no velmora_*.deb in $work"
 
 step "lintian"
-lintian --info --display-info --fail-on error,warning "$work"/velmora_*.changes \
+lintian --info --display-info --show-overrides --fail-on error,warning "$work"/velmora_*.changes \
   >"$work/lintian.txt" 2>&1 || {
   cat "$work/lintian.txt"
   fail "lintian found errors or warnings"
 }
-grep -E '^[EWI]:' "$work/lintian.txt" || echo "no tags"
+grep -E '^[EWIO]:' "$work/lintian.txt" || echo "no tags"
 
 step "apt-get install ./$deb"
 (cd "$work" && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./$deb" </dev/null) \
@@ -123,9 +124,11 @@ for _ in {1..50}; do
   sleep 0.1
 done
 xdpyinfo -display "$display" >/dev/null 2>&1 || fail "Xvfb $display did not start"
-# What xscreensaver-settings writes when VELMORA is chosen: mode "one", and VELMORA first in the
-# programs list (see the README: Debian's own list cannot be added to by another package).
-cat >"$home/.xscreensaver" <<'EOF'
+# ~/.xscreensaver as xscreensaver-settings writes it when VELMORA is chosen: mode "one", VELMORA
+# first in the programs list (the README says why it is not in Debian's own list), with the
+# words of the choice on its settings page.
+choose_velmora() {
+  cat >"$home/.xscreensaver" <<EOF
 mode:		one
 selected:	0
 timeout:	0:30:00
@@ -133,28 +136,47 @@ lock:		False
 splash:		False
 fade:		False
 unfade:		False
-programs:	"VELMORA"  velmora
+programs:	"VELMORA"  velmora $1
 EOF
-chown "$user:" "$home/.xscreensaver"
+  chown "$user:" "$home/.xscreensaver"
+}
+
+# The hack (a script called velmora) ends by running /usr/bin/velmora in its own process.
+running() { pgrep -u "$user" -x velmora || true; }
+
+# activate: has the daemon blank the screen, and sets velmora_pid to the program it runs.
+activate() {
+  as_user xscreensaver-command -activate >/dev/null || fail "xscreensaver-command -activate failed"
+  for _ in {1..50}; do
+    velmora_pid=$(running)
+    [[ -n $velmora_pid && $(readlink "/proc/$velmora_pid/exe") == /usr/bin/velmora ]] && break
+    sleep 0.2
+  done
+  [[ -n $velmora_pid ]] || fail "no velmora process after activation: see $home/xscreensaver.log"
+  [[ $(readlink "/proc/$velmora_pid/exe") == /usr/bin/velmora ]] ||
+    fail "the running velmora is $(readlink "/proc/$velmora_pid/exe"), not /usr/bin/velmora"
+  tr '\0' '\n' <"/proc/$velmora_pid/environ" | grep -q '^XSCREENSAVER_WINDOW=' ||
+    fail "velmora does not have the daemon's window in XSCREENSAVER_WINDOW"
+}
+
+deactivate() {
+  as_user xscreensaver-command -deactivate >/dev/null ||
+    fail "xscreensaver-command -deactivate failed"
+  for _ in {1..50}; do
+    [[ -z $(running) ]] && break
+    sleep 0.1
+  done
+  [[ -z $(running) ]] || fail "velmora still runs after deactivation"
+}
+
+choose_velmora ""
 "${as_user[@]}" xscreensaver --no-splash --log "$home/xscreensaver.log" >/dev/null 2>&1 &
 pids+=($!)
 for _ in {1..50}; do
   as_user xscreensaver-command -time >/dev/null 2>&1 && break
   sleep 0.2
 done
-as_user xscreensaver-command -activate >/dev/null || fail "xscreensaver-command -activate failed"
-# The hack (a script called velmora) ends by running /usr/bin/velmora in its own process.
-running() { pgrep -u "$user" -x velmora || true; }
-for _ in {1..50}; do
-  velmora_pid=$(running)
-  [[ -n $velmora_pid && $(readlink "/proc/$velmora_pid/exe") == /usr/bin/velmora ]] && break
-  sleep 0.2
-done
-[[ -n $velmora_pid ]] || fail "no velmora process after activation: see $home/xscreensaver.log"
-[[ $(readlink "/proc/$velmora_pid/exe") == /usr/bin/velmora ]] ||
-  fail "the running velmora is $(readlink "/proc/$velmora_pid/exe"), not /usr/bin/velmora"
-tr '\0' '\n' <"/proc/$velmora_pid/environ" | grep -q '^XSCREENSAVER_WINDOW=' ||
-  fail "velmora does not have the daemon's window in XSCREENSAVER_WINDOW"
+activate
 echo "velmora runs as pid $velmora_pid"
 sleep 2
 xwd -root -display "$display" -silent | convert xwd:- "png:$work/xscreensaver.png" ||
@@ -163,13 +185,18 @@ colours=$(convert "$work/xscreensaver.png" -format '%k' info:)
 [[ $colours -ge 64 ]] ||
   fail "the screen shows $colours colours, not VELMORA's picture: see $work/xscreensaver.png"
 echo "screenshot: $work/xscreensaver.png, $colours colours"
-as_user xscreensaver-command -deactivate >/dev/null || fail "xscreensaver-command -deactivate failed"
-for _ in {1..50}; do
-  [[ -z $(running) ]] && break
-  sleep 0.1
-done
-[[ -z $(running) ]] || fail "velmora still runs after deactivation"
+deactivate
 echo "velmora ended on deactivation"
+
+# The settings page's "Rotating palette": the daemon reads the changed file when it activates.
+rotating=/usr/share/velmora/examples/rotating.txt
+choose_velmora "--settings $rotating"
+activate
+mapfile -d '' -t arguments <"/proc/$velmora_pid/cmdline"
+[[ ${#arguments[@]} -eq 2 && ${arguments[1]} == "$rotating" ]] ||
+  fail "the settings page's choice ran: ${arguments[*]}"
+deactivate
+echo "the settings page's choice \"Rotating palette\" runs velmora $rotating"
 as_user xscreensaver-command -exit >/dev/null 2>&1 || true
 cp "$home/xscreensaver.log" "$work/"
 
@@ -178,6 +205,7 @@ DEBIAN_FRONTEND=noninteractive apt-get remove --purge -y -qq velmora </dev/null 
   >"$work/remove.log" 2>&1 || fail "apt-get remove --purge velmora: see $work/remove.log"
 left=()
 for path in "${packaged[@]}"; do
+  [[ $path == /. ]] && continue
   if [[ -d $path && ! -L $path ]]; then
     # A folder may stay when another package owns it too.
     dpkg -S "$path" >/dev/null 2>&1 || left+=("$path/")
