@@ -47,7 +47,7 @@ apt-get update -qq
 apt_install dpkg-dev lintian xscreensaver xvfb x11-apps x11-utils imagemagick man-db procps \
   >"$work/apt.log" 2>&1 || fail "apt-get install of the tools: see $work/apt.log"
 mkdir "$work/velmora"
-tar -C "$source_dir" --exclude-vcs --exclude='./build*' --exclude=./out \
+tar -C "$source_dir" --exclude-vcs --exclude='./build*' --exclude='./obj-*' --exclude=./out \
   --exclude=./web/tests/node_modules --exclude=__pycache__ -cf - . | tar -C "$work/velmora" -xf -
 DEBIAN_FRONTEND=noninteractive apt-get build-dep -y -qq "$work/velmora" </dev/null \
   >>"$work/apt.log" 2>&1 || fail "apt-get build-dep: see $work/apt.log"
