@@ -1,31 +1,32 @@
 #!/usr/bin/env bash
-# Installs the Debian packages listed in debian-packages.txt that are not installed yet, and the
-# npm package that drives chromium in the web page's tests (web/tests/package-lock.json).
+# Installs the Debian packages that are missing from a set: `run` (building and running VELMORA,
+# scripts/packages-run.txt), `test` (that and what the tests add, scripts/packages-test.txt) or
+# `package` (what scripts/test-package.sh needs, scripts/packages-package.txt).
+# Nothing is asked of apt when every package is installed already.
+#
+#   bash scripts/install-deps.sh run|test|package
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
-install_debian_packages() {
-  local missing=() package status
-  while read -r package; do
-    [[ -z "$package" || "$package" == \#* ]] && continue
-    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-    [[ "$status" == "install ok installed" ]] || missing+=("$package")
-  done <"$here/debian-packages.txt"
-  [[ ${#missing[@]} -eq 0 ]] && return 0
-  local sudo=()
-  [[ $(id -u) -eq 0 ]] || sudo=(sudo)
-  echo "installing: ${missing[*]}"
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}" </dev/null
-}
+case ${1:-} in
+  run) lists=("$here/packages-run.txt") ;;
+  test) lists=("$here/packages-run.txt" "$here/packages-test.txt") ;;
+  package) lists=("$here/packages-package.txt") ;;
+  *) echo "usage: bash scripts/install-deps.sh run|test|package" >&2; exit 2 ;;
+esac
 
-install_web_test_packages() {
-  local tests=$here/../web/tests
-  [[ -d "$tests/node_modules/playwright-core" ]] && return 0
-  echo "installing: playwright-core (npm, into web/tests)"
-  npm ci --prefix "$tests" --no-audit --no-fund --loglevel=error </dev/null
-}
+wanted=$(grep -hv -e '^#' -e '^[[:space:]]*$' "${lists[@]}")
+# dpkg-query names each package it knows with its state; those it does not know are missing too.
+# shellcheck disable=SC2086
+installed=$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' $wanted 2>/dev/null |
+  awk '$2 == "installed" {print $1}' || true)
+missing=$(comm -23 <(sort -u <<<"$wanted") <(sort -u <<<"$installed"))
+[[ -z "$missing" ]] && exit 0
 
-install_debian_packages
-install_web_test_packages
+sudo=()
+[[ $(id -u) -eq 0 ]] || sudo=(sudo)
+echo "installing: $(tr '\n' ' ' <<<"$missing")"
+"${sudo[@]}" apt-get update -qq </dev/null
+# shellcheck disable=SC2086
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+  $missing </dev/null

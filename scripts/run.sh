@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds VELMORA and runs it; the arguments name a settings file.
+# Installs what building VELMORA needs, builds it and runs it in the caller's folder: the
+# arguments name a settings file, as they do for the program itself.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)" >/dev/null
-exec build/tools/velmora "$@"
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/install-deps.sh" run
+cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BUILD_TESTS=OFF >/dev/null
+cmake --build "$root/build" -j "$(nproc)" >/dev/null
+exec "$root/build/tools/velmora" "$@"

@@ -38,17 +38,15 @@ cleanup() {
 }
 trap cleanup EXIT
 
-apt_install() {
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$@" </dev/null
-}
-
-step "installing the tools and the build dependencies"
-apt-get update -qq
-apt_install dpkg-dev lintian xscreensaver xvfb x11-apps x11-utils imagemagick man-db procps \
-  >"$work/apt.log" 2>&1 || fail "apt-get install of the tools: see $work/apt.log"
+step "installing the tools (scripts/packages-package.txt) and the build dependencies"
+bash "$source_dir/scripts/install-deps.sh" package >"$work/apt.log" 2>&1 ||
+  fail "installing the tools: see $work/apt.log"
 mkdir "$work/velmora"
 tar -C "$source_dir" --exclude-vcs --exclude='./build*' --exclude='./obj-*' --exclude=./out \
-  --exclude=./web/tests/node_modules --exclude=__pycache__ -cf - . | tar -C "$work/velmora" -xf -
+  --exclude=__pycache__ -cf - . | tar -C "$work/velmora" -xf -
+# apt-get build-dep needs the lists of packages, which install-deps.sh fetches only when it
+# installs something.
+compgen -G '/var/lib/apt/lists/*_Packages' >/dev/null || apt-get update -qq
 DEBIAN_FRONTEND=noninteractive apt-get build-dep -y -qq "$work/velmora" </dev/null \
   >>"$work/apt.log" 2>&1 || fail "apt-get build-dep: see $work/apt.log"
 

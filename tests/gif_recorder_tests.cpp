@@ -11,9 +11,9 @@
 #include "animation/colour_table.h"
 #include "animation/figure.h"
 #include "display/display.h"
-#include "display/gif_recorder.h"
 #include "display/offscreen/offscreen_device.h"
 #include "gif_decoding.h"
+#include "pictures/gif_recorder.h"
 #include "temporary_directory.h"
 
 namespace velmora {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "display/picture_files.h"
 #include "offscreen_run.h"
+#include "pictures/picture_files.h"
 
 namespace velmora {
 namespace {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "display/web/page_pacer.h"
+#include "environment/screen_options.h"
 
 namespace velmora {
 namespace {

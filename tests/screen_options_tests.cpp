@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "display/sdl/screen_options.h"
+#include "environment/screen_options.h"
 
 namespace velmora {
 namespace {

@@ -1,5 +1,5 @@
 // velmora: the animation on the real screen, full screen unless VELMORA_WINDOWED=1 (see
-// display/sdl/screen_options.h). The words after the program's name name the settings file.
+// environment/screen_options.h). The words after the program's name name the settings file.
 #include <unistd.h>
 
 #include <cstdlib>

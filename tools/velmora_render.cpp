@@ -14,11 +14,11 @@
 
 #include "animation/program.h"
 #include "display/display.h"
-#include "display/gif_recorder.h"
-#include "display/gif_recording_keyboard.h"
 #include "display/offscreen/offscreen_device.h"
 #include "display/offscreen/scripted_keyboard.h"
-#include "display/picture_files.h"
+#include "pictures/gif_recorder.h"
+#include "pictures/gif_recording_keyboard.h"
+#include "pictures/picture_files.h"
 #include "tools/render_options.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "display/picture_files.h"
+#include "pictures/picture_files.h"
 
 namespace velmora {
 

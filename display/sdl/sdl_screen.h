@@ -31,9 +31,9 @@
 #include "display/sdl/host_window.h"
 #include "display/sdl/pacing.h"
 #include "display/sdl/presenter.h"
-#include "display/sdl/screen_options.h"
 #include "display/sdl/x_wakeup_errors.h"
 #include "display/video_device.h"
+#include "environment/screen_options.h"
 
 namespace velmora {
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "display/web/page_bridge.h"
+#include "environment/screen_options.h"
 
 namespace velmora {
 

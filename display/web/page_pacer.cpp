@@ -1,13 +1,6 @@
 #include "display/web/page_pacer.h"
 
-#include "display/whole_number.h"
-
 namespace velmora {
-
-int framesPerSecondSetting(const char* text) {
-  if (text == nullptr) return kDefaultFramesPerSecond;
-  return wholeNumber(text, 0, kFastestFramesPerSecond).value_or(kDefaultFramesPerSecond);
-}
 
 PagePacer::PagePacer(int framesPerSecond)
     : periodMs_(framesPerSecond > 0 ? 1000.0 / framesPerSecond : 0) {}

@@ -14,13 +14,7 @@
 
 #include <optional>
 
-#include "display/pace.h"
-
 namespace velmora {
-
-// The pace set by a VELMORA_FPS text, as on the real screen: frames a second, 1...1000, or 0 for as
-// fast as the page allows; the default pace (kDefaultFramesPerSecond) for no text or any other.
-int framesPerSecondSetting(const char* text);
 
 class PagePacer {
  public:

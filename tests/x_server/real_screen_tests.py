@@ -43,8 +43,10 @@ class XSession:
         for name in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_RENDER_DRIVER",
                      "VELMORA_WINDOWED", "VELMORA_SCALE", "VELMORA_FPS"):
             self.env.pop(name, None)
-        self.manager = subprocess.Popen(["evilwm"], env=self.env, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
+        # evilwm's own default font is in a package that a minimal system lacks; "fixed" is in
+        # xfonts-base.
+        self.manager = subprocess.Popen(["evilwm", "-fn", "fixed"], env=self.env,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self._await_manager()
         return self
 

@@ -1,4 +1,4 @@
-#include "display/atomic_file.h"
+#include "pictures/atomic_file.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

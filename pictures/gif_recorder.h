@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
-#include "display/atomic_file.h"
 #include "display/screen.h"
+#include "pictures/atomic_file.h"
 
 struct GifFileType;
 struct ColorMapObject;

@@ -1,10 +1,10 @@
-#include "display/sdl/screen_options.h"
+#include "environment/screen_options.h"
 
 #include <charconv>
 #include <optional>
 #include <string_view>
 
-#include "display/whole_number.h"
+#include "environment/whole_number.h"
 
 namespace velmora {
 namespace {
@@ -61,6 +61,11 @@ ScreenOptions screenOptionsFrom(const Environment& environment, std::ostream& wa
              options.framesPerSecond);
   readWindowId(environment, warnings, options.hostWindow);
   return options;
+}
+
+int framesPerSecondSetting(const char* text) {
+  if (text == nullptr) return kDefaultFramesPerSecond;
+  return wholeNumber(text, 0, kFastestFramesPerSecond).value_or(kDefaultFramesPerSecond);
 }
 
 }  // namespace velmora

@@ -1,4 +1,4 @@
-// How the real screen is set up, from the environment:
+// How the screens are set up, from the environment. The real screen reads:
 //
 //   VELMORA_WINDOWED=1   a resizable window instead of the full screen (0: full screen)
 //   VELMORA_SCALE=N      the window's first size: N times 320 x 240, the 4:3 frame (1...16)
@@ -6,7 +6,8 @@
 //   XSCREENSAVER_WINDOW  the X window to draw into, as the X screensaver daemons name it to the
 //                        programs they run: its id in decimal or in hex after "0x"
 //
-// A value that is not one of these is reported on the error output and the default kept.
+// A value that is not one of these is reported on the error output and the default kept. The web
+// page reads VELMORA_FPS alone.
 #pragma once
 
 #include <cstdint>
@@ -34,5 +35,10 @@ struct ScreenOptions {
 using Environment = std::function<const char*(const char* name)>;
 
 ScreenOptions screenOptionsFrom(const Environment& environment, std::ostream& warnings);
+
+// The pace set by a VELMORA_FPS text in a web page, as on the real screen: frames a second,
+// 1...1000, or 0 for as fast as the page allows; the default pace (kDefaultFramesPerSecond) for no
+// text or any other.
+int framesPerSecondSetting(const char* text);
 
 }  // namespace velmora

@@ -16,9 +16,9 @@
 #include <optional>
 #include <string>
 
-#include "display/gif_recorder.h"
 #include "display/keyboard.h"
 #include "display/screen.h"
+#include "pictures/gif_recorder.h"
 
 namespace velmora {
 

@@ -1,11 +1,11 @@
-#include "display/picture_files.h"
+#include "pictures/picture_files.h"
 
 #include <png.h>
 
 #include <cstdio>
 #include <stdexcept>
 
-#include "display/atomic_file.h"
+#include "pictures/atomic_file.h"
 
 namespace velmora {
 namespace {

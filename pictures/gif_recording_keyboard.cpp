@@ -1,4 +1,4 @@
-#include "display/gif_recording_keyboard.h"
+#include "pictures/gif_recording_keyboard.h"
 
 #include <stdexcept>
 

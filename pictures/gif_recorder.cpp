@@ -1,4 +1,4 @@
-#include "display/gif_recorder.h"
+#include "pictures/gif_recorder.h"
 
 #include <gif_lib.h>
 

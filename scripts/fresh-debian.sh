@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Runs commands on the project in a brand-new minimal Debian bookworm, as a newcomer's machine
+# starts: nothing but the base system, and what the project's own scripts install. A missing
+# install step fails here even where this machine happens to have the package.
+#
+#   sudo bash scripts/fresh-debian.sh 'bash scripts/test.sh' ['COMMAND'...]
+#
+# It clones the committed HEAD of this checkout into a fresh copy of a minimal Debian tree and
+# runs each command there in turn with chroot, as root, in a bare environment with no standard
+# input, stopping at the first that fails; what they print is shown and kept in the tree's logs.
+# The pristine tree is made once with debootstrap and kept in $VELMORA_FRESH_BASE (default
+# /var/tmp/velmora-fresh-debian); every run copies it anew. The copy is removed after a run that
+# passed and kept, with its logs, after one that failed. The tree uses this machine's apt
+# sources, and the extra certificate authorities this machine trusts (its network may re-sign
+# TLS) are put where Debian's ca-certificates takes them in.
+set -euo pipefail
+source=$(git -C "$(dirname "$0")" rev-parse --show-toplevel)
+base=${VELMORA_FRESH_BASE:-/var/tmp/velmora-fresh-debian}
+[[ $# -gt 0 ]] || { echo "usage: bash scripts/fresh-debian.sh 'COMMAND' ['COMMAND'...]" >&2; exit 2; }
+[[ $(id -u) -eq 0 ]] || { echo "fresh-debian: needs root (debootstrap and chroot)" >&2; exit 2; }
+
+apt_mirror() {
+  awk '/^URIs:/ {print $2; exit}' /etc/apt/sources.list.d/debian.sources 2>/dev/null ||
+    awk '/^deb / {print $2; exit}' /etc/apt/sources.list
+}
+
+make_base() {
+  [[ -x $base/pristine/bin/bash ]] && return 0
+  if ! command -v debootstrap >/dev/null; then
+    apt-get update -qq </dev/null
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends debootstrap </dev/null
+  fi
+  echo "fresh-debian: making the minimal tree once, in $base/pristine"
+  mkdir -p "$base"
+  rm -rf "$base/pristine.partial"
+  debootstrap --variant=minbase bookworm "$base/pristine.partial" "$(apt_mirror)" \
+    >"$base/debootstrap.log" 2>&1 || { echo "debootstrap failed: $base/debootstrap.log" >&2; exit 2; }
+  mv "$base/pristine.partial" "$base/pristine"
+}
+
+# A new copy of the pristine tree, with this machine's apt sources, name servers and authorities.
+prepare_tree() {
+  cp -a "$base/pristine/." "$tree/"
+  cp /etc/resolv.conf "$tree/etc/resolv.conf"
+  # debootstrap writes no hosts file; an installed system has one that names localhost.
+  printf '127.0.0.1\tlocalhost\n::1\tlocalhost ip6-localhost ip6-loopback\n' >"$tree/etc/hosts"
+  if [[ -f /etc/apt/sources.list.d/debian.sources ]]; then
+    cp /etc/apt/sources.list.d/debian.sources "$tree/etc/apt/sources.list.d/"
+    rm -f "$tree/etc/apt/sources.list"
+  fi
+  if compgen -G '/usr/local/share/ca-certificates/*.crt' >/dev/null; then
+    mkdir -p "$tree/usr/local/share/ca-certificates"
+    cp /usr/local/share/ca-certificates/*.crt "$tree/usr/local/share/ca-certificates/"
+  fi
+  git clone -q "$source" "$tree/project"
+  mount --bind /proc "$tree/proc"
+  mount --rbind /dev "$tree/dev"
+  mount --make-rslave "$tree/dev"
+}
+
+# Unmounts what prepare_tree mounted; removes the copy only when nothing is mounted in it.
+release_tree() {
+  umount -R "$tree/dev" 2>/dev/null || umount -lR "$tree/dev" 2>/dev/null || true
+  umount "$tree/proc" 2>/dev/null || umount -l "$tree/proc" 2>/dev/null || true
+  [[ $passed == yes ]] || { echo "fresh-debian: the tree and its logs are kept in $tree"; return; }
+  if grep -q " $tree/" /proc/mounts; then
+    echo "fresh-debian: $tree still has mounts; it is left in place" >&2
+  else
+    rm -rf --one-file-system "$tree"
+  fi
+}
+
+make_base
+tree=$(mktemp -d "$base/run.XXXXXX")
+passed=no
+trap release_tree EXIT
+prepare_tree
+
+step=0
+for command in "$@"; do
+  step=$((step + 1))
+  log=$tree/log-$step.txt
+  echo "== $command"
+  start=$SECONDS
+  status=0
+  chroot "$tree" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+    HOME=/root TERM=dumb LANG=C.UTF-8 bash -c "cd /project && $command" </dev/null 2>&1 |
+    tee "$log" || status=${PIPESTATUS[0]}
+  echo "-- exit $status after $((SECONDS - start)) s"
+  [[ $status -eq 0 ]] || { echo "fresh-debian: '$command' failed"; exit 1; }
+done
+passed=yes
+echo "fresh-debian: all $step commands passed"
