@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds VELMORA's Debian package and tries it the way a user of Debian bookworm gets it:
-#   1. dpkg-buildpackage -b -us -uc in a copy of the tree (the checkout stays clean), the build
-#      dependencies installed from debian/control by apt-get build-dep;
+#   1. dpkg-buildpackage -b -us -uc in a copy of the tree (the checkout stays clean), with only
+#      the build dependencies of debian/control installed first (apt-get build-dep), then the
+#      tools of scripts/packages-package.txt;
 #   2. lintian on the .deb and the .changes: any error or warning fails;
 #   3. apt-get install ./velmora_*.deb;
 #   4. as an ordinary user: velmora-render from /usr/bin writes a PNG, `man velmora` shows the
@@ -38,17 +39,15 @@ cleanup() {
 }
 trap cleanup EXIT
 
-step "installing the tools (scripts/packages-package.txt) and the build dependencies"
-bash "$source_dir/scripts/install-deps.sh" package >"$work/apt.log" 2>&1 ||
-  fail "installing the tools: see $work/apt.log"
+# The build dependencies first, and the tools after the build: on a brand-new system the package
+# then builds with what debian/control names and nothing else.
+step "installing the build dependencies (apt-get build-dep)"
 mkdir "$work/velmora"
 tar -C "$source_dir" --exclude-vcs --exclude='./build*' --exclude='./obj-*' --exclude=./out \
   --exclude=__pycache__ -cf - . | tar -C "$work/velmora" -xf -
-# apt-get build-dep needs the lists of packages, which install-deps.sh fetches only when it
-# installs something.
 compgen -G '/var/lib/apt/lists/*_Packages' >/dev/null || apt-get update -qq
 DEBIAN_FRONTEND=noninteractive apt-get build-dep -y -qq "$work/velmora" </dev/null \
-  >>"$work/apt.log" 2>&1 || fail "apt-get build-dep: see $work/apt.log"
+  >"$work/apt.log" 2>&1 || fail "apt-get build-dep: see $work/apt.log"
 
 step "building the package (dpkg-buildpackage -b -us -uc, $jobs jobs)"
 start=$(date +%s)
@@ -58,6 +57,10 @@ grep -E '^[0-9]+% tests passed' "$work/build.log" || fail "dh_auto_test ran no t
 echo "built in $(($(date +%s) - start)) s"
 deb=$(cd "$work" && echo velmora_*_*.deb)
 [[ -f "$work/$deb" ]] || fail "no velmora_*.deb in $work"
+
+step "installing the tools (scripts/packages-package.txt)"
+bash "$source_dir/scripts/install-deps.sh" package >>"$work/apt.log" 2>&1 ||
+  fail "installing the tools: see $work/apt.log"
 
 step "lintian"
 lintian --info --display-info --show-overrides --fail-on error,warning "$work"/velmora_*.changes \
