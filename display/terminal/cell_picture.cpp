@@ -174,8 +174,8 @@ void CellPicture::start(const CellFrame& frame) {
 
 void CellPicture::markChanges(const Screen& screen) {
   for (int i = 0; i < kPaletteSize; ++i) {
-    const Rgb& level = screen.palette[i];
-    colourOf_[i] = {expandLevel(level.r), expandLevel(level.g), expandLevel(level.b)};
+    const ShownColour colour = shownColour(screen.palette[i]);
+    colourOf_[i] = {colour.r, colour.g, colour.b};
   }
   if (!shown_ || shown_->palette != screen.palette) {
     std::fill(changed_.begin(), changed_.end(), 1);

@@ -92,8 +92,8 @@ void PixelPicture::sendBand(const Screen& screen, int band, std::string& bytes) 
       mode_ == TerminalMode::kSixel && shown_ && shown_->palette == screen.palette;
   std::array<std::array<std::uint8_t, 4>, kPaletteSize> colours;
   for (int i = 0; i < kPaletteSize; ++i) {
-    const Rgb& level = screen.palette[i];
-    colours[i] = {expandLevel(level.r), expandLevel(level.g), expandLevel(level.b), 0xFF};
+    const ShownColour colour = shownColour(screen.palette[i]);
+    colours[i] = {colour.r, colour.g, colour.b, 0xFF};
   }
   const int top = band * bandHeight_;
   const int bottom = std::min(top + bandHeight_, height);
