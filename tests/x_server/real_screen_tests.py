@@ -237,6 +237,57 @@ def test_no_display(session, velmora, render):
     return "the message, exit code 0"
 
 
+def without_display(session, velmora, arguments, directory, stderr_on_terminal):
+    """Runs velmora where it finds no display; gives its standard output and error output."""
+    env = {k: v for k, v in session.env.items() if k != "DISPLAY"}
+    if not stderr_on_terminal:
+        result = run([velmora, *arguments], env=env, cwd=directory, stdin=subprocess.DEVNULL)
+        return result.returncode, result.stdout, result.stderr
+    terminal, child = pty.openpty()
+    process = subprocess.Popen([velmora, *arguments], env=env, cwd=directory,
+                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=child)
+    os.close(child)
+    output = process.communicate(timeout=10)[0]
+    errors = b""
+    while True:
+        try:
+            chunk = os.read(terminal, 4096)
+        except OSError:
+            break
+        if not chunk:
+            break
+        errors += chunk
+    os.close(terminal)
+    return process.returncode, output, errors
+
+
+def test_command_line(session, velmora, render):
+    with tempfile.TemporaryDirectory(prefix="velmora-x-") as directory:
+        code, output, _ = without_display(session, velmora, ["--help"], directory, False)
+        check(code == 0 and output.startswith(b"usage: velmora [SETTINGS-FILE]\n"),
+              f"--help: exit code {code}, printed {output[:80]!r}")
+        code, output, _ = without_display(session, velmora, ["--version"], directory, False)
+        check(code == 0 and output.startswith(b"velmora ") and output.count(b"\n") == 1,
+              f"--version: exit code {code}, printed {output!r}")
+        with open(os.path.join(directory, "--help"), "wb") as settings:
+            settings.write(b"DX=2\r\n")
+        code, output, _ = without_display(session, velmora, ["--help"], directory, False)
+        check(output == NO_VGA, f"with a settings file named --help, printed {output!r}")
+
+        with open(os.path.join(directory, "unix.txt"), "wb") as settings:
+            settings.write(b"DX=2\nDY=3\n")
+        hints = {"nope.txt": b'velmora: no settings file "nope.txt", so the defaults apply',
+                 "unix.txt": b'velmora: "unix.txt" ends lines in bare line feeds'}
+        for name, hint in hints.items():
+            code, output, errors = without_display(session, velmora, [name], directory, True)
+            check(output == NO_VGA, f"{name}: standard output {output!r}")
+            check(hint in errors and b"velmora-settings " + name.encode() in errors,
+                  f"{name}: the terminal showed {errors!r}")
+            _, _, errors = without_display(session, velmora, [name], directory, False)
+            check(b"velmora:" not in errors, f"{name}: hint in a piped error output: {errors!r}")
+    return "--help and --version answer; hints on a terminal's error output only"
+
+
 def test_window(session, velmora, render):
     run_ = Velmora(session, velmora, VELMORA_WINDOWED="1", VELMORA_SCALE="3")
     try:
@@ -359,7 +410,7 @@ def failure_report(session, velmora, render, directory):
         run_.kill()
 
 
-TESTS = [test_no_display, test_window, test_full_screen, test_renderer, test_other_ways_to_end,
+TESTS = [test_no_display, test_command_line, test_window, test_full_screen, test_renderer, test_other_ways_to_end,
          test_paused_start, test_failure_report]
 
 
