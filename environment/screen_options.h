@@ -1,7 +1,8 @@
 // How the screens are set up, from the environment. The real screen reads:
 //
 //   VELMORA_WINDOWED=1   a resizable window instead of the full screen (0: full screen)
-//   VELMORA_SCALE=N      the window's first size: N times 320 x 240, the 4:3 frame (1...16)
+//   VELMORA_SCALE=N      the window's first size: N times 320 x 240, the 4:3 frame (1...16); the
+//                        real screen takes at most what fits the desktop
 //   VELMORA_FPS=N        frames a second (1...1000); 0: as fast as the machine draws
 //   XSCREENSAVER_WINDOW  the X window to draw into, as the X screensaver daemons name it to the
 //                        programs they run: its id in decimal or in hex after "0x"

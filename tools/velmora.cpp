@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "animation/program.h"
+#include "desktop/window_icon.h"
 #include "display/display.h"
 #include "display/sdl/sdl_keyboard.h"
 #include "display/sdl/sdl_screen.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
   const ScreenOptions options = screenOptionsFrom(std::getenv, std::cerr);
   Screen screen;
   SdlScreen device(screen, options);
+  device.useIcon(kWindowIcon, kWindowIconSize);
   SdlKeyboard keyboard(screen, device, options.framesPerSecond);
   Display display(screen, device, std::cout);
   Platform platform{display, keyboard, tail,

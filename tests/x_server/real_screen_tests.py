@@ -86,6 +86,13 @@ class XSession:
         values = dict(line.split("=", 1) for line in shell.split())
         return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
 
+    def xprop_numbers(self, window, name):
+        """A 32-bit property of a window as numbers."""
+        shown = run(["xprop", "-id", window, "-notype", "-f", name, "32c", name],
+                    env=self.env).stdout.decode()
+        return [int(word) for word in shown.split("=", 1)[-1].replace(",", " ").split()
+                if word.isdigit()]
+
     def press(self, window, *keys):
         self.xdotool("windowfocus", "--sync", window)
         self.xdotool("key", "--delay", "40", *keys)
@@ -305,6 +312,40 @@ def test_window(session, velmora, render):
         run_.kill()
 
 
+def window_icon(session, window):
+    """The window's _NET_WM_ICON: its width, height and 0xAARRGGBB pixels."""
+    shown = session.xprop_numbers(window, "_NET_WM_ICON")
+    check(len(shown) > 2, "the window has no icon")
+    width, height = shown[:2]
+    return width, height, shown[2:2 + width * height]
+
+
+def test_window_icon_and_sizes(session, velmora, render):
+    # Asked for more than the screen holds, the window takes the largest multiple that fits.
+    run_ = Velmora(session, velmora, VELMORA_WINDOWED="1", VELMORA_SCALE="16")
+    try:
+        _, _, width, height = session.geometry(run_.window)
+        check((width, height) == (1280, 960), f"VELMORA_SCALE=16: the window is {width} x {height}")
+        hints = run(["xprop", "-id", run_.window, "WM_NORMAL_HINTS"], env=session.env).stdout
+        check(b"minimum size: 320 by 240" in hints, f"size hints {hints!r}")
+        session.xdotool("windowsize", "--sync", run_.window, "100", "100")
+        _, _, width, height = session.geometry(run_.window)
+        check((width, height) == (320, 240),
+              f"shrunk to 100 x 100, the window is {width} x {height}")
+        # The launcher's icon: the 4:3 picture on a transparent square of 64.
+        width, height, pixels = window_icon(session, run_.window)
+        check((width, height) == (64, 64), f"the icon is {width} x {height}")
+        alpha = [pixel >> 24 for pixel in pixels]
+        bands, picture = alpha[:8 * 64] + alpha[56 * 64:], alpha[8 * 64:56 * 64]
+        check(not any(bands) and min(picture) == 255,
+              "the icon is not a 4:3 picture on a transparent square")
+        session.press(run_.window, "space")
+        run_.expect_end("Space")
+        return "1280 x 960 for 16, at least 320 x 240, the 64 x 64 icon"
+    finally:
+        run_.kill()
+
+
 def test_full_screen(session, velmora, render):
     run_ = Velmora(session, velmora)
     try:
@@ -410,7 +451,7 @@ def failure_report(session, velmora, render, directory):
         run_.kill()
 
 
-TESTS = [test_no_display, test_command_line, test_window, test_full_screen, test_renderer, test_other_ways_to_end,
+TESTS = [test_no_display, test_command_line, test_window, test_window_icon_and_sizes, test_full_screen, test_renderer, test_other_ways_to_end,
          test_paused_start, test_failure_report]
 
 
