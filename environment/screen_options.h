@@ -37,9 +37,9 @@ using Environment = std::function<const char*(const char* name)>;
 
 ScreenOptions screenOptionsFrom(const Environment& environment, std::ostream& warnings);
 
-// The pace set by a VELMORA_FPS text in a web page, as on the real screen: frames a second,
-// 1...1000, or 0 for as fast as the page allows; the default pace (kDefaultFramesPerSecond) for no
-// text or any other.
-int framesPerSecondSetting(const char* text);
+// The pace that VELMORA_FPS sets in a web page, as on the real screen: frames a second, 1...1000,
+// or 0 for as fast as the page allows; the default pace (kDefaultFramesPerSecond) when it is not
+// set, and for any other value, which is reported as the real screen reports it.
+int framesPerSecondSetting(const Environment& environment, std::ostream& warnings);
 
 }  // namespace velmora
