@@ -4,17 +4,21 @@
 //   int exitCode = explainSettings(commandTail, std::cout, std::cerr);
 //   int exitCode = printSettingsValues(commandTail, std::cout, std::cerr);
 //
-// Both read the file exactly as the program does, with the program's own reader, and give
-//   kFileRead (0)       when the file was read;
-//   kFailureReport (1)  when the program would end with the failure report: the report is written
-//                       to `out` byte for byte as the program writes it;
+// Both read the file exactly as the program does, with the program's own reader, then run the
+// program off-screen for its first polls (failure_forecast.h), and give
+//   kFileRead (0)       when the file was read and the run ends well;
+//   kFailureReport (1)  when the program would end with the failure report, in the reader or in
+//                       the run: the report is written byte for byte as the program writes it,
+//                       to `out` (with --values, a report of the run goes to `err`, after the
+//                       record on `out`);
 //   kCannotOpen (2)     when the file cannot be opened: a message goes to `err`, and the record
 //                       (the defaults, with ERRFLAG set) to `out`.
 //
 // The explanation names, line by line, the fields set and their values, or why nothing was set,
 // and warns of bare line-feed line ends (the whole file is then one line), blanks around a key
 // or a value word, unknown keys, numbers given to flag keys, and a Ctrl-Z that ends the file
-// before its physical end. Then comes the record, each field with the line that last set it.
+// before its physical end. Then comes the record, each field with the line that last set it, and
+// what the run off-screen showed: the frame that ends with a failure and its report, if any.
 #pragma once
 
 #include <ostream>

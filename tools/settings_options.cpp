@@ -12,7 +12,8 @@ const char* const kSettingsUsage =
     "what it set or why it set nothing, warnings for the usual traps, then the resulting record.\n"
     "  --values      print only the record, one NAME=VALUE line per field\n"
     "  --help, --version\n"
-    "Exit code: 0 the file was read; 1 VELMORA would end with the failure report, which is\n"
+    "Exit code: 0 the file was read and a run of its first 100000 polls off-screen ended well;\n"
+    "1 VELMORA would end with the failure report, in the reader or in that run, which is\n"
     "printed as VELMORA writes it; 2 the file cannot be opened, and VELMORA runs on its "
     "defaults.\n";
 
