@@ -122,8 +122,7 @@ class BadInput : public ::testing::Test {
 };
 
 // What each tool gives for a settings file: velmora-render's output (it always exits with 0),
-// and velmora-settings --values's exit code and output: the record, or the report when the reader
-// fails (1, and no record). A failure of the animation is 1 too, after the record.
+// and velmora-settings --values's exit code and output (the record, or the report on 1).
 struct Expected {
   std::string rendered;
   int settingsExit;
@@ -140,8 +139,8 @@ long expectOutcome(const std::string& file, const Expected& expected) {
   const ProgramRun values = settingsValues(file);
   EXPECT_TRUE(values.finished) << "velmora-settings hangs";
   EXPECT_EQ(values.exitCode, expected.settingsExit);
-  const bool readerFailed = expected.settingsExit == 1 && expected.record.empty();
-  EXPECT_EQ(values.out, readerFailed ? expected.rendered : defaultsWith(expected.record));
+  EXPECT_EQ(values.out,
+            expected.settingsExit == 1 ? expected.rendered : defaultsWith(expected.record));
   return std::max(rendered.maxRssKiB, values.maxRssKiB);
 }
 
@@ -195,11 +194,11 @@ TEST_F(BadInput, ValuesGiveTheRecordOrTheReport) {
 TEST_F(BadInput, SettingsThatTheAnimationCannotRunEndItWithTheReport) {
   const std::pair<std::string, Expected> cases[] = {
       {"RC=YES\r\nDP=-1\r\n",
-       {report("Subscript out of range", "0003:0003"), 1, {"ROTATECOLORS=-1", "DELTAP=-1"}}},
+       {report("Subscript out of range", "0003:0003"), 0, {"ROTATECOLORS=-1", "DELTAP=-1"}}},
       {"MINRAD=-1E30\r\nDR=-1\r\n",
-       {report("Illegal function call", "0003:0006"), 1, {"MINRAD=-1e+30", "DELTAR=-1"}}},
-      {"DC=40000\r\n", {report("Overflow", "0002:0001"), 1, {"DELTAC=40000"}}},
-      {"X=1E10\r\n", {report("Overflow", "0003:0005"), 1, {"X=1e+10"}}},
+       {report("Illegal function call", "0003:0006"), 0, {"MINRAD=-1e+30", "DELTAR=-1"}}},
+      {"DC=40000\r\n", {report("Overflow", "0002:0001"), 0, {"DELTAC=40000"}}},
+      {"X=1E10\r\n", {report("Overflow", "0003:0005"), 0, {"X=1e+10"}}},
   };
   for (const auto& [bytes, expected] : cases) expectOutcome(write(bytes), expected);
 }

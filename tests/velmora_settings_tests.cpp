@@ -246,12 +246,9 @@ TEST_F(SettingsTool, ForeseesTheFailuresOfTheRunWithTheirFrame) {
     EXPECT_TRUE(explained.out.ends_with("VELMORA " + std::string(c.ends) + failure->report))
         << explained.out;
     EXPECT_NE(explained.out.find("The record after reading:"), std::string::npos);
-    // --values: the record as read, and the report on the error output.
-    EXPECT_EQ(listed.exitCode, kFailureReport);
-    EXPECT_EQ(listed.out.find("LON=-1\n"), 0u);
-    std::string ends = c.ends;
-    ends.pop_back();  // the explanation's line break, where --values goes on with the report
-    EXPECT_EQ(listed.err, "velmora-settings: VELMORA " + ends + failure->report);
+    // --values: the reader's record alone.
+    EXPECT_EQ(listed.exitCode, kFileRead);
+    EXPECT_EQ(listed.err, "");
   }
   EXPECT_NE(explain(write("paused.txt", "PAUSED=YES\r\n")).out.find("resumed at the first"),
             std::string::npos);

@@ -125,7 +125,7 @@ class Explainer {
   int read(SettingsFile& file);
   void cannotOpen(std::string_view commandTail, OpenProblem problem);
   void listRecordWithSources();
-  int foreseeFailure(std::string_view commandTail);
+  int foreseeFailure(std::string_view commandTail, std::uint64_t polls);
 
  private:
   void explainLine(std::string_view line, const LineEffect& effect);
@@ -326,9 +326,9 @@ void Explainer::listRecordWithSources() {
   }
 }
 
-int Explainer::foreseeFailure(std::string_view commandTail) {
-  const auto failure = laterFailure(commandTail, settings_.PAUSED != FALSE);
-  out_ << "\nRun off-screen for its first " << kForecastPolls << " keyboard polls"
+int Explainer::foreseeFailure(std::string_view commandTail, std::uint64_t polls) {
+  const auto failure = laterFailure(commandTail, settings_.PAUSED != FALSE, polls);
+  out_ << "\nRun off-screen for its first " << polls << " keyboard polls"
        << (settings_.PAUSED != FALSE ? " (resumed at the first, as Tab does)" : "") << ", ";
   if (!failure) {
     out_ << "VELMORA draws them without a failure.\n";
@@ -355,20 +355,15 @@ int printSettingsValues(std::string_view commandTail, std::ostream& out, std::os
     return kFailureReport;
   }
   listRecord(settings, out);
-  if (settings.ERRFLAG == FALSE) {
-    const auto failure = laterFailure(commandTail, settings.PAUSED != FALSE);
-    if (!failure) return kFileRead;
-    err << "velmora-settings: VELMORA ends in frame " << failure->frame
-        << " with this report:" << failure->report;
-    return kFailureReport;
-  }
+  if (settings.ERRFLAG == FALSE) return kFileRead;
   OpenProblem problem = OpenProblem::kNotFound;
   SettingsFile::open(commandTail, &problem);
   reportCannotOpen(commandTail, problem, err);
   return kCannotOpen;
 }
 
-int explainSettings(std::string_view commandTail, std::ostream& out, std::ostream& err) {
+int explainSettings(std::string_view commandTail, std::ostream& out, std::ostream& err,
+                    std::uint64_t forecastPolls) {
   Explainer explainer(out);
   OpenProblem problem = OpenProblem::kNotFound;
   auto file = SettingsFile::open(commandTail, &problem);
@@ -383,7 +378,7 @@ int explainSettings(std::string_view commandTail, std::ostream& out, std::ostrea
   const int exitCode = explainer.read(*file);
   if (exitCode != kFileRead) return exitCode;
   explainer.listRecordWithSources();
-  return explainer.foreseeFailure(commandTail);
+  return forecastPolls == 0 ? kFileRead : explainer.foreseeFailure(commandTail, forecastPolls);
 }
 
 }  // namespace velmora

@@ -4,13 +4,13 @@
 //   int exitCode = explainSettings(commandTail, std::cout, std::cerr);
 //   int exitCode = printSettingsValues(commandTail, std::cout, std::cerr);
 //
-// Both read the file exactly as the program does, with the program's own reader, then run the
-// program off-screen for its first polls (failure_forecast.h), and give
-//   kFileRead (0)       when the file was read and the run ends well;
-//   kFailureReport (1)  when the program would end with the failure report, in the reader or in
-//                       the run: the report is written byte for byte as the program writes it,
-//                       to `out` (with --values, a report of the run goes to `err`, after the
-//                       record on `out`);
+// Both read the file exactly as the program does, with the program's own reader; the explanation
+// then runs the program off-screen for its first `forecastPolls` polls (failure_forecast.h; 0: no
+// run), while the values are the reader's alone. They give
+//   kFileRead (0)       when the file was read (and the run ended well);
+//   kFailureReport (1)  when the program would end with the failure report, in the reader (or in
+//                       the run): the report is written to `out` byte for byte as the program
+//                       writes it;
 //   kCannotOpen (2)     when the file cannot be opened: a message goes to `err`, and the record
 //                       (the defaults, with ERRFLAG set) to `out`.
 //
@@ -21,8 +21,11 @@
 // what the run off-screen showed: the frame that ends with a failure and its report, if any.
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 #include <string_view>
+
+#include "tools/failure_forecast.h"
 
 namespace velmora {
 
@@ -32,6 +35,7 @@ inline constexpr int kCannotOpen = 2;
 
 int printSettingsValues(std::string_view commandTail, std::ostream& out, std::ostream& err);
 
-int explainSettings(std::string_view commandTail, std::ostream& out, std::ostream& err);
+int explainSettings(std::string_view commandTail, std::ostream& out, std::ostream& err,
+                    std::uint64_t forecastPolls = kForecastPolls);
 
 }  // namespace velmora

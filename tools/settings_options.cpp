@@ -10,7 +10,7 @@ const char* const kSettingsUsage =
     "usage: velmora-settings [--values] [--] WORDS...\n"
     "Reads the settings file that WORDS name, as VELMORA does, and explains it: every line with\n"
     "what it set or why it set nothing, warnings for the usual traps, then the resulting record.\n"
-    "  --values      print only the record, one NAME=VALUE line per field\n"
+    "  --values      print only the record, one NAME=VALUE line per field (the reader alone)\n"
     "  --help, --version\n"
     "Exit code: 0 the file was read and a run of its first 100000 polls off-screen ended well;\n"
     "1 VELMORA would end with the failure report, in the reader or in that run, which is\n"
