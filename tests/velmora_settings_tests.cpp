@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <string>
 
@@ -129,6 +130,16 @@ std::vector<std::string> explainedLines(const std::string& explanation) {
   return lines;
 }
 
+// Each (line index, text): the explanation of that line holds the text.
+void expectExplained(const std::vector<std::string>& lines,
+                     std::span<const std::pair<std::size_t, const char*>> expected) {
+  for (const auto& [line, text] : expected) {
+    EXPECT_NE(lines[line].find(text), std::string::npos)
+        << "line " << line + 1 << ": " << text << "\n"
+        << lines[line];
+  }
+}
+
 TEST_F(SettingsTool, ExplainsEveryLineAndWarnsOfTheTraps) {
   const std::string path = write("Traps.txt",
                                  "mr=40\r\n"
@@ -161,11 +172,7 @@ TEST_F(SettingsTool, ExplainsEveryLineAndWarnsOfTheTraps) {
       {7, "sets nothing: the line has no \"=\""},
       {8, "sets PAUSED to -1"},
   };
-  for (const auto& [line, text] : expected) {
-    EXPECT_NE(lines[line].find(text), std::string::npos)
-        << "line " << line + 1 << ": " << text << "\n"
-        << lines[line];
-  }
+  expectExplained(lines, expected);
   EXPECT_EQ(lines[0].find("warning"), std::string::npos) << lines[0];
   EXPECT_NE(result.out.find("a Ctrl-Z (byte 26) at offset 82 ends the file early; the 6 bytes "
                             "after it are never read"),
@@ -292,11 +299,7 @@ TEST_F(SettingsTool, WarnsOfFlagWordsAsWrittenMistypedKeysAMarkAndKeysSetAgain) 
       {5, "note: line 5 set MAXRAD too; this later line wins"},
       {6, "unknown key \"REM\": VELMORA ignores this line\n"},
   };
-  for (const auto& [line, text] : expected) {
-    EXPECT_NE(lines[line].find(text), std::string::npos)
-        << "line " << line + 1 << ": " << text << "\n"
-        << lines[line];
-  }
+  expectExplained(lines, expected);
   EXPECT_EQ(lines[4].find("note"), std::string::npos) << lines[4];
   EXPECT_EQ(lines[1].find("=1 leaves"), std::string::npos) << lines[1];
   const Outcome utf16 = explain(write("utf16.txt", std::string("\xFF\xFEX\0=\0"
