@@ -325,7 +325,8 @@ def test_window_icon_and_sizes(session, velmora, render):
     run_ = Velmora(session, velmora, VELMORA_WINDOWED="1", VELMORA_SCALE="16")
     try:
         _, _, width, height = session.geometry(run_.window)
-        check((width, height) == (1280, 960), f"VELMORA_SCALE=16: the window is {width} x {height}")
+        check((width, height) == (1280, 960),
+              f"VELMORA_SCALE=16: the window is {width} x {height}")
         hints = run(["xprop", "-id", run_.window, "WM_NORMAL_HINTS"], env=session.env).stdout
         check(b"minimum size: 320 by 240" in hints, f"size hints {hints!r}")
         session.xdotool("windowsize", "--sync", run_.window, "100", "100")
@@ -451,8 +452,9 @@ def failure_report(session, velmora, render, directory):
         run_.kill()
 
 
-TESTS = [test_no_display, test_command_line, test_window, test_window_icon_and_sizes, test_full_screen, test_renderer, test_other_ways_to_end,
-         test_paused_start, test_failure_report]
+TESTS = [test_no_display, test_command_line, test_window, test_window_icon_and_sizes,
+         test_full_screen, test_renderer, test_other_ways_to_end, test_paused_start,
+         test_failure_report]
 
 
 def run_x_checks(tests, usage):

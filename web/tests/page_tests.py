@@ -323,7 +323,7 @@ class Buttons(PageTest):
         self.assertEqual(self.state(), "running")
 
 
-class Keys_(PageTest):
+class BrowserShortcuts(PageTest):
     # A key event the page is given: whether the page took it from the browser.
     TAKEN = """
     const [key, code, modifiers] = arguments;
@@ -397,7 +397,8 @@ class Layout(PageTest):
                 for element in ("status", "pause", "end", "restart"):
                     left, top, _, element_height = self.box(element)
                     self.assertGreaterEqual(left, picture_width, f"{element} is on the picture")
-                    self.assertLessEqual(top + element_height, height, f"{element} is out of sight")
+                    self.assertLessEqual(top + element_height, height,
+                                         f"{element} is out of sight")
                 if name == "laptop":
                     _, top, _, box_height = self.box("run-typed")
                     self.assertLessEqual(top + box_height, height, "the settings are out of sight")
@@ -475,9 +476,9 @@ class Console(unittest.TestCase):
 
 def load_tests(loader, tests, pattern):
     """The console is looked at last, once every page has been used."""
-    return unittest.TestSuite(loader.loadTestsFromTestCase(case)
-                              for case in (PausedRun, Buttons, Keys_, Settings, Notes, Layout,
-                                           FailureReport, Console))
+    cases = (PausedRun, Buttons, BrowserShortcuts, Settings, Notes, Layout, FailureReport,
+             Console)
+    return unittest.TestSuite(loader.loadTestsFromTestCase(case) for case in cases)
 
 
 def parse_options():
