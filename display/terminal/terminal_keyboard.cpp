@@ -7,7 +7,7 @@
 #include <array>
 #include <cerrno>
 
-#include "display/sdl/quit_signals.h"
+#include "display/quit_signals.h"
 
 namespace velmora {
 namespace {

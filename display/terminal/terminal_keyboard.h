@@ -16,8 +16,8 @@
 
 #include "display/keyboard.h"
 #include "display/keystroke_buffer.h"
+#include "display/pacing.h"
 #include "display/screen.h"
-#include "display/sdl/pacing.h"
 #include "display/terminal/terminal_keys.h"
 #include "display/terminal/terminal_screen.h"
 

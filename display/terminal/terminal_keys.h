@@ -23,7 +23,7 @@
 #include <string_view>
 
 #include "display/keystroke_buffer.h"
-#include "display/sdl/pacing.h"
+#include "display/pacing.h"
 
 namespace velmora {
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "display/sdl/pacing.h"
+#include "display/pacing.h"
 
 namespace velmora {
 namespace {

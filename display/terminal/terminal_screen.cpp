@@ -11,7 +11,7 @@
 #include <csignal>
 #include <string_view>
 
-#include "display/sdl/pacing.h"
+#include "display/pacing.h"
 #include "display/terminal/terminal_query.h"
 
 extern char** environ;
