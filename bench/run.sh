@@ -9,9 +9,9 @@
 # Everything is built in build-bench/; Google Benchmark's results go to
 # build-bench/bench-results.json, each run of the other measurements to build-bench/NAME-N.json:
 # the window's share of a core (bench/window_cpu.py), the pacing of its presents
-# (bench/present_pacing.py), both under Xvfb; the GIFs against gifsicle's (bench/gif_size.py);
-# the web page's cost in headless chromium (bench/page_cpu.py). The exit code is 1 when a target
-# is missed.
+# (bench/present_pacing.py), both under Xvfb; the terminal's bytes and share of a core
+# (bench/terminal_output.py); the GIFs against gifsicle's (bench/gif_size.py); the web page's cost
+# in headless chromium (bench/page_cpu.py). The exit code is 1 when a target is missed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repetitions=${1:-15}
@@ -29,25 +29,29 @@ build-bench/bench/velmora_bench --benchmark_repetitions="$repetitions" \
   --benchmark_display_aggregates_only=true --benchmark_out="$results" \
   --benchmark_out_format=json >/dev/null
 
-# Runs a measurement RUNS times: `measure NAME COMMAND...` appends ROWS_JSON to the command and
-# adds the group of its files to the report's arguments.
+# Runs a measurement RUNS times: `measure NAME COMMAND...` gives the command each run's file of
+# rows where it names ROWS, and adds the group of those files to the report's arguments.
 groups=()
 measure() {
-  local name=$1 files=()
+  local name=$1 files=() file
   shift
   for run in $(seq "$runs"); do
     echo "$name, run $run of $runs ..." >&2
-    "$@" "build-bench/$name-$run.json" 2>/dev/null
-    files+=("build-bench/$name-$run.json")
+    file=build-bench/$name-$run.json
+    "${@/#ROWS/$file}" 2>/dev/null
+    files+=("$file")
   done
   groups+=("$(IFS=,; echo "${files[*]}")")
 }
-measure window-cpu python3 bench/window_cpu.py build-bench/tools/velmora
+measure window-cpu python3 bench/window_cpu.py build-bench/tools/velmora ROWS
 measure present-pacing python3 bench/present_pacing.py build-bench/tools/velmora \
-  build-bench/bench/libvelmora_present_times.so
+  build-bench/bench/libvelmora_present_times.so ROWS
+# The terminal's bytes a second and share of a core, through a pseudo-terminal.
+measure terminal-output python3 bench/terminal_output.py build-bench/tools/velmora ROWS \
+  symbols sixel kitty
 measure gif-size python3 bench/gif_size.py build-bench/tools/velmora-render \
-  build-bench/bench/velmora_full_frames
+  build-bench/bench/velmora_full_frames ROWS
 # Debian's python3, which has selenium.
-measure page-cpu /usr/bin/python3 bench/page_cpu.py build-bench/page
+measure page-cpu /usr/bin/python3 bench/page_cpu.py build-bench/page ROWS
 
 python3 bench/report.py "$results" "${groups[@]}"

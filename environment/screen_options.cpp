@@ -61,16 +61,16 @@ ScreenOptions screenOptionsFrom(const Environment& environment, std::ostream& wa
   if (pace != nullptr && std::string_view(pace) == "refresh") {
     options.framePerRefresh = true;
   } else {
-    readNumber(environment, warnings, "VELMORA_FPS", 0, kFastestFramesPerSecond,
-               options.framesPerSecond);
+    options.framesPerSecond = framesPerSecondSetting(environment, warnings);
   }
   readWindowId(environment, warnings, options.hostWindow);
   return options;
 }
 
-int framesPerSecondSetting(const char* text) {
-  if (text == nullptr) return kDefaultFramesPerSecond;
-  return wholeNumber(text, 0, kFastestFramesPerSecond).value_or(kDefaultFramesPerSecond);
+int framesPerSecondSetting(const Environment& environment, std::ostream& warnings) {
+  int framesPerSecond = kDefaultFramesPerSecond;
+  readNumber(environment, warnings, "VELMORA_FPS", 0, kFastestFramesPerSecond, framesPerSecond);
+  return framesPerSecond;
 }
 
 }  // namespace velmora

@@ -36,7 +36,8 @@ int bitsFor(int count) {
 ColorMapObject colourTable(const std::array<Rgb, kPaletteSize>& palette, int count,
                            std::array<GifColorType, kPaletteSize>& colours) {
   for (int i = 0; i < count; ++i) {
-    colours[i] = {expandLevel(palette[i].r), expandLevel(palette[i].g), expandLevel(palette[i].b)};
+    const ShownColour shown = shownColour(palette[i]);
+    colours[i] = {shown.r, shown.g, shown.b};
   }
   return {count, bitsFor(count), false, colours.data()};
 }
@@ -61,8 +62,9 @@ int ColourIndex::find(int key) const {
   return at < 0 ? -1 : entries_[at].second;
 }
 
-GifRecorder::GifRecorder(const std::string& path, std::uint32_t ticksPerSecond)
-    : file_(path), ticksPerSecond_(ticksPerSecond) {
+GifRecorder::GifRecorder(const std::string& path, std::uint32_t ticksPerSecond,
+                         const PictureScale& scale)
+    : file_(path), ticksPerSecond_(ticksPerSecond), scale_(scale) {
   if (ticksPerSecond == 0) throw std::invalid_argument("a GIF needs ticks per second above 0");
   pending_.pixels.reserve(kScreenWidth * kScreenHeight);
   unchanged_.reserve(kScreenWidth * kScreenHeight);
@@ -109,7 +111,7 @@ void GifRecorder::start(const Screen& screen) {
   globalIndex_.sort();
   std::array<GifColorType, kPaletteSize> colours;
   const ColorMapObject table = colourTable(global_, kPaletteSize, colours);
-  check(EGifPutScreenDesc(gif_, kScreenWidth, kScreenHeight, 8, 0, &table));
+  check(EGifPutScreenDesc(gif_, scale_.width(), scale_.height(), 8, 0, &table));
   putLoop();
 }
 
@@ -258,11 +260,21 @@ void GifRecorder::writePending(std::uint64_t untilTick) {
   hasPending_ = false;
 }
 
+// The frame's area of the screen as the rectangle of the picture that shows it.
 void GifRecorder::putFrame(const Frame& frame, int delay) {
   putControl(delay, frame.transparent);
   std::array<GifColorType, kPaletteSize> colours;
   const ColorMapObject table = colourTable(frame.colours, frame.colourCount, colours);
-  putImage(frame.area, frame.colourCount != 0 ? &table : nullptr, frame.pixels.data());
+  const Rectangle& area = frame.area;
+  const Rectangle shown{scale_.firstColumn(area.left), scale_.firstRow(area.top),
+                        scale_.firstColumn(area.right), scale_.firstRow(area.bottom)};
+  picture_.resize(static_cast<std::size_t>(shown.width() * shown.height()));
+  for (int row = shown.top; row < shown.bottom; ++row) {
+    const auto y = static_cast<std::size_t>(scale_.screenRow(row) - area.top);
+    scale_.widen(&frame.pixels[y * static_cast<std::size_t>(area.width())], area.width(),
+                 &picture_[static_cast<std::size_t>((row - shown.top) * shown.width())]);
+  }
+  putImage(shown, frame.colourCount != 0 ? &table : nullptr, picture_.data());
 }
 
 // One transparent pixel: a frame that only waits.
@@ -272,6 +284,7 @@ void GifRecorder::putHold(int delay) {
   putImage({0, 0, 1, 1}, nullptr, &pixel);
 }
 
+// An image of the area's pixels, rows after rows.
 void GifRecorder::putImage(const Rectangle& area, const ColorMapObject* table,
                            const std::uint8_t* pixels) {
   // giflib keeps a copy of the last local colour table and replaces it with the next one, but

@@ -17,6 +17,9 @@
 // screen that looks like the one before it adds no frame: that one is shown longer. Delays are GIF
 // hundredths of a second, rounded at each screen's own tick so that rounding never adds up.
 //
+// At a scale above 0 (see picture_scale.h) the GIF is the enlarged picture of square pixels, each
+// frame's rectangle enlarged with it.
+//
 // The file is written under a temporary name beside the target and renamed to it by `finish`; a
 // recorder destroyed before that, or a failure, leaves nothing under the target's name. Failures
 // throw std::runtime_error with a message naming the file.
@@ -30,6 +33,7 @@
 
 #include "display/screen.h"
 #include "pictures/atomic_file.h"
+#include "pictures/picture_scale.h"
 
 struct GifFileType;
 struct ColorMapObject;
@@ -55,7 +59,8 @@ class ColourIndex {
 
 class GifRecorder {
  public:
-  GifRecorder(const std::string& path, std::uint32_t ticksPerSecond);
+  GifRecorder(const std::string& path, std::uint32_t ticksPerSecond,
+              const PictureScale& scale = PictureScale());
   GifRecorder(const GifRecorder&) = delete;
   GifRecorder& operator=(const GifRecorder&) = delete;
   ~GifRecorder();
@@ -117,6 +122,8 @@ class GifRecorder {
   AtomicFile file_;
   GifFileType* gif_ = nullptr;
   std::uint32_t ticksPerSecond_;
+  PictureScale scale_;
+  std::vector<std::uint8_t> picture_;  // the picture's pixels of the frame being written
   std::array<Rgb, kPaletteSize> global_{};
   Screen shown_;  // what the GIF shows once the pending frame is drawn
   Frame pending_;

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <vector>
 
-#include "display/sdl/pacing.h"
+#include "display/pacing.h"
 
 namespace velmora {
 namespace {

@@ -1,5 +1,6 @@
 // The real screen: the 256-colour mode as a window on the desktop (full screen unless asked for a
-// window), showing the `Screen` model in its 4:3 frame.
+// window), showing the `Screen` model in its 4:3 frame. The window is never smaller than one 4:3
+// frame of 320 x 240, and its first size fits the desktop.
 //
 //   Screen screen;
 //   SdlScreen device(screen, screenOptionsFrom(getenv, std::cerr));
@@ -27,9 +28,9 @@
 #include <memory>
 #include <optional>
 
+#include "display/pacing.h"
 #include "display/screen.h"
 #include "display/sdl/host_window.h"
-#include "display/sdl/pacing.h"
 #include "display/sdl/presenter.h"
 #include "display/sdl/x_wakeup_errors.h"
 #include "display/video_device.h"
@@ -43,6 +44,13 @@ class SdlScreen : public VideoDevice {
   ~SdlScreen() override;
   SdlScreen(const SdlScreen&) = delete;
   SdlScreen& operator=(const SdlScreen&) = delete;
+
+  // The window's icon, `size` x `size` RGBA bytes that outlive the screen; set before the mode is
+  // entered. A host window keeps its own.
+  void useIcon(const unsigned char* rgba, int size) {
+    icon_ = rgba;
+    iconSize_ = size;
+  }
 
   bool enterMode() override;
   void leaveMode() override;
@@ -70,6 +78,7 @@ class SdlScreen : public VideoDevice {
   bool openHostWindow();
   std::unique_ptr<Presenter> choosePresenter();
   int windowScale() const;
+  void setIcon();
   void startPresenting();
   DisplayTiming timing() const;
   bool fullScreen() const;
@@ -84,7 +93,9 @@ class SdlScreen : public VideoDevice {
   DisplayTiming timing_;
   RefreshLimiter limiter_{0};
   std::uint64_t shownRevision_ = 0;
-  bool damaged_ = true;  // the window needs drawing, whatever the model says
+  bool damaged_ = true;                  // the window needs drawing, whatever the model says
+  const unsigned char* icon_ = nullptr;  // the window's icon, or none
+  int iconSize_ = 0;
 };
 
 }  // namespace velmora

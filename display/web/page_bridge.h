@@ -22,6 +22,9 @@ int velmora_page_next_key(char* key, int size);
 void velmora_page_await_key();
 // True once the page wants the program to end, to run it again.
 int velmora_page_stop_requested();
+// Tells the page whether the animation now stands still: the program polls the keyboard without
+// drawing, as it does while paused.
+void velmora_page_paused(int paused);
 // Tells the page that the program has ended with this exit code.
 void velmora_page_ended(int exitCode);
 }

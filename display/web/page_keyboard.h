@@ -4,7 +4,8 @@
 // stays a loop that never returns. Paused, a poll hands the page back until a key is pressed (or
 // the page asks the program to end), and the program takes no time at all meanwhile. Key presses
 // wait in a PC's buffer of 16 keystrokes. When the page asks the program to end, every poll gives
-// Space.
+// Space. The page is told when the animation stops and goes on: a poll with nothing drawn since
+// the one before is the paused program's (or one whose frames draw nothing, which looks the same).
 #pragma once
 
 #include <cstdint>
@@ -35,6 +36,7 @@ class PageKeyboard : public Keyboard {
   CanvasDevice& device_;
   PagePacer pacer_;
   std::uint64_t polledRevision_;
+  bool paused_ = false;  // as the page was last told
   KeystrokeBuffer buffer_;
 };
 
