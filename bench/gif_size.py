@@ -28,7 +28,8 @@ CASES = [
      ["--frames", "2000", "--gif-every", "4"], []),
     ("400 frames of the rotating palette, every 2nd (docs/rotating.gif)",
      ["--frames", "400", "--gif-every", "2"], ["--", ROTATING]),
-    ("300 frames of the rotating palette, every one", ["--frames", "300"], ["--", ROTATING]),
+    ("300 frames of the rotating palette, every one",
+     ["--frames", "300", "--gif-every", "1"], ["--", ROTATING]),
 ]
 
 

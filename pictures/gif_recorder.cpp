@@ -297,12 +297,11 @@ void GifRecorder::putImage(const Rectangle& area, const ColorMapObject* table,
   // giflib has written the code size its table implies; the codes are ours (lzw_encoder.h), put
   // in blocks of up to 255 bytes, each after its length.
   const int bits = table != nullptr ? table->BitsPerPixel : gif_->SColorMap->BitsPerPixel;
-  codes_.clear();
-  compressLzw({pixels, static_cast<std::size_t>(area.width() * area.height())}, std::max(bits, 2),
-              codes_);
+  const std::size_t codes = compressLzw(
+      {pixels, static_cast<std::size_t>(area.width() * area.height())}, std::max(bits, 2), codes_);
   std::array<GifByteType, kBlockSize + 1> block;
-  for (std::size_t start = 0; start < codes_.size(); start += kBlockSize) {
-    const std::size_t length = std::min(kBlockSize, codes_.size() - start);
+  for (std::size_t start = 0; start < codes; start += kBlockSize) {
+    const std::size_t length = std::min(kBlockSize, codes - start);
     block[0] = static_cast<GifByteType>(length);
     std::memcpy(&block[1], &codes_[start], length);
     check(EGifPutCodeNext(gif_, block.data()));

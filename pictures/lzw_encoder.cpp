@@ -41,43 +41,50 @@ class CodeWriter {
 };
 
 // The table of strings: (the code of a string, one more pixel) -> the code of the longer string.
-// Open addressing over entries of string and code in one word, small enough to stay in the
-// processor's nearest cache; 0 is no entry, since no string gets a code below the clear code.
+// Open addressing over entries of string and code in one word, each with the generation of the
+// table it belongs to, so that a new generation empties the table at once.
 class StringTable {
  public:
   // The code of the string (20 bits), or -1, remembering where it would go.
   int find(std::uint32_t key) {
     std::uint32_t slot = (key * 2654435761u) >> (32 - kBits);
-    for (std::uint32_t entry; (entry = entries_[slot]) != 0; slot = (slot + 1) & (kSize - 1)) {
-      if (entry >> 12 == key) return static_cast<int>(entry & 0xFFF);
+    for (; generations_[slot] == generation_; slot = (slot + 1) & (kSize - 1)) {
+      if (entries_[slot] >> 12 == key) return static_cast<int>(entries_[slot] & 0xFFF);
     }
     free_ = slot;
     return -1;
   }
   // Adds the string that `find` last did not find.
   void add(std::uint32_t key, int code) {
+    generations_[free_] = generation_;
     entries_[free_] = key << 12 | static_cast<std::uint32_t>(code);
   }
-  void clear() { entries_.fill(0); }
+  void clear() {
+    if (++generation_ != 0) return;
+    generations_.fill(0);  // the generations went round: every entry is old
+    generation_ = 1;
+  }
 
  private:
   static constexpr int kBits = 14;  // four times the codes, so that probes stay short
   static constexpr std::uint32_t kSize = 1u << kBits;
   std::array<std::uint32_t, kSize> entries_{};
+  std::array<std::uint16_t, kSize> generations_{};
+  std::uint16_t generation_ = 1;
   std::uint32_t free_ = 0;
 };
 
 }  // namespace
 
-void compressLzw(std::span<const std::uint8_t> pixels, int codeSize,
-                 std::vector<std::uint8_t>& out) {
+std::size_t compressLzw(std::span<const std::uint8_t> pixels, int codeSize,
+                        std::vector<std::uint8_t>& out) {
   const int clearCode = 1 << codeSize;
   const int endCode = clearCode + 1;
   // No code is wider than 12 bits, and there is at most one for each pixel, one clear code for
   // each stretch and the first clear and the end.
-  const std::size_t before = out.size();
-  out.resize(before + (pixels.size() * 2 + 4) * 12 / 8 + 1);
-  CodeWriter writer(out.data() + before);
+  const std::size_t room = (pixels.size() * 2 + 4) * 12 / 8 + 1;
+  if (out.size() < room) out.resize(room);
+  CodeWriter writer(out.data());
   static thread_local StringTable table;
   table.clear();
   int next = endCode + 1;
@@ -85,8 +92,7 @@ void compressLzw(std::span<const std::uint8_t> pixels, int codeSize,
   writer.put(clearCode, width);
   if (pixels.empty()) {
     writer.put(endCode, width);
-    out.resize(before + writer.finish());
-    return;
+    return writer.finish();
   }
   // Since when the table has served (pixel and bits written), its bits a pixel over that time
   // once it is full, and where the current stretch began.
@@ -133,7 +139,7 @@ void compressLzw(std::span<const std::uint8_t> pixels, int codeSize,
   }
   writer.put(prefix, width);
   writer.put(endCode, width);
-  out.resize(before + writer.finish());
+  return writer.finish();
 }
 
 }  // namespace velmora
