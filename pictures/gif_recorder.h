@@ -15,9 +15,9 @@
 // before it adds no frame: that one is shown longer. Delays are GIF hundredths of a second, rounded
 // at each screen's own tick so that rounding never adds up.
 //
-// The file is written under a temporary name beside the target and renamed to it by `finish`; a
-// recorder destroyed before that, or a failure, leaves nothing under the target's name. Failures
-// throw std::runtime_error with a message naming the file.
+// The file is an OutputFile, opened by the constructor and put in place by `finish`; a recorder
+// destroyed before that, or a failure, leaves the target as it was. Failures throw
+// std::runtime_error with a message naming the file.
 #pragma once
 
 #include <array>
@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "display/screen.h"
-#include "pictures/atomic_file.h"
+#include "pictures/output_file.h"
 
 struct GifFileType;
 struct ColorMapObject;
@@ -83,7 +83,7 @@ class GifRecorder {
   std::uint64_t hundredths(std::uint64_t tick) const;
   void check(int result);
 
-  AtomicFile file_;
+  OutputFile file_;
   GifFileType* gif_ = nullptr;
   std::uint32_t ticksPerSecond_;
   std::array<Rgb, kPaletteSize> global_{};

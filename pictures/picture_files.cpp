@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "pictures/atomic_file.h"
-
 namespace velmora {
 namespace {
 
@@ -42,8 +40,7 @@ void writePng(std::FILE* file, const Screen& screen) {
 
 }  // namespace
 
-void writeRawScreen(const Screen& screen, const std::string& path) {
-  AtomicFile file(path);
+void writeRawScreen(const Screen& screen, OutputFile& file) {
   std::fwrite(screen.pixels.data(), 1, screen.pixels.size(), file.get());
   for (const Rgb& rgb : screen.palette) {
     const unsigned char channels[3] = {rgb.r, rgb.g, rgb.b};
@@ -52,10 +49,14 @@ void writeRawScreen(const Screen& screen, const std::string& path) {
   file.commit();
 }
 
-void writePngScreen(const Screen& screen, const std::string& path) {
-  AtomicFile file(path);
+void writePngScreen(const Screen& screen, OutputFile& file) {
   writePng(file.get(), screen);
   file.commit();
+}
+
+void writePngScreen(const Screen& screen, const std::string& path) {
+  OutputFile file(path);
+  writePngScreen(screen, file);
 }
 
 }  // namespace velmora

@@ -25,7 +25,8 @@ namespace {
 
 constexpr int kUsageError = 2;
 
-// Hangup, Ctrl-C, a broken pipe and terminate remove the temporary GIF of an unfinished run.
+// Where the file system has no unnamed files, the GIF of an unfinished run has a temporary name:
+// hangup, Ctrl-C, a broken pipe and terminate remove it.
 constexpr std::array kRemovingSignals{SIGHUP, SIGINT, SIGPIPE, SIGTERM};
 
 // The temporary GIF to remove, or "".
@@ -54,7 +55,7 @@ class SignalsHeldBack {
 };
 
 void removeOnSignals(const std::string& temporary) {
-  if (temporary.size() >= temporaryGif.size()) return;
+  if (temporary.empty() || temporary.size() >= temporaryGif.size()) return;
   std::copy(temporary.begin(), temporary.end(), temporaryGif.begin());
   temporaryGif[temporary.size()] = '\0';
   struct sigaction action {};
@@ -93,7 +94,10 @@ int render(const velmora::RenderOptions& options) {
     filming->finish();
     temporaryGif[0] = '\0';
   }
-  if (options.rawPath) writeRawScreen(screen, *options.rawPath);
+  if (options.rawPath) {
+    OutputFile raw(*options.rawPath);
+    writeRawScreen(screen, raw);
+  }
   if (options.pngPath) writePngScreen(screen, *options.pngPath);
   return exitCode;
 }
