@@ -329,6 +329,21 @@ TEST_F(RenderFiles, OutputsThatAreNoRegularFilesAreWrittenThrough) {
   EXPECT_TRUE(fs::is_empty(dir));
 }
 
+// Every output is opened before the first frame: a bad one ends the run at once, and the others
+// are not written.
+TEST_F(RenderFiles, ABadOutputEndsTheRunBeforeItStarts) {
+  const auto bad = dir / "no/such/dir.raw";
+  for (const std::string& outputs : {"--frames 4000000000 --png " + bad.string(),
+                                     "--gif " + (dir / "ok.gif").string() + " --raw " +
+                                         bad.string() + " --png " + (dir / "ok.png").string()}) {
+    const Result result = runRender(outputs);
+    EXPECT_EQ(result.exitCode, 2) << outputs;
+    EXPECT_EQ(result.output,
+              "velmora-render: cannot create " + bad.string() + ": No such file or directory\n");
+  }
+  EXPECT_TRUE(fs::is_empty(dir));
+}
+
 // Unnamed until complete: a name as long as the system allows works, and a run killed by any
 // signal leaves nothing behind.
 TEST_F(RenderFiles, OutputsLeaveNothingBehindAndTakeTheLongestNames) {

@@ -79,12 +79,17 @@ int render(const velmora::RenderOptions& options) {
   ScriptedKeyboard keyboard;
   for (const ScriptedKey& key : options.keys) keyboard.add(key.keystroke, key.poll);
   keyboard.add(" ", options.frames);
+  // Every output is opened before the first frame: one that cannot be written ends the run at once.
   std::optional<GifRecorder> gif;
   std::optional<GifRecordingKeyboard> filming;
   if (options.gifPath) {
     startGif(gif, options);
     filming.emplace(keyboard, screen, *gif, options.gifEvery);
   }
+  std::optional<OutputFile> raw;
+  if (options.rawPath) raw.emplace(*options.rawPath);
+  std::optional<OutputFile> png;
+  if (options.pngPath) png.emplace(*options.pngPath);
   Display display(screen, device, std::cout);
   Platform platform{display, filming ? static_cast<Keyboard&>(*filming) : keyboard,
                     options.commandTail, false};
@@ -94,11 +99,8 @@ int render(const velmora::RenderOptions& options) {
     filming->finish();
     temporaryGif[0] = '\0';
   }
-  if (options.rawPath) {
-    OutputFile raw(*options.rawPath);
-    writeRawScreen(screen, raw);
-  }
-  if (options.pngPath) writePngScreen(screen, *options.pngPath);
+  if (raw) writeRawScreen(screen, *raw);
+  if (png) writePngScreen(screen, *png);
   return exitCode;
 }
 
