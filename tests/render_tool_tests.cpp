@@ -366,6 +366,20 @@ TEST_F(RenderFiles, OutputsLeaveNothingBehindAndTakeTheLongestNames) {
   }
 }
 
+// A signal that was ignored when the run started stays ignored: nohup's hangup, a shell's
+// trap "" INT.
+TEST_F(RenderFiles, SignalsTheCallerIgnoresStayIgnored) {
+  const auto gif = dir / "run.gif";
+  const pid_t pid = spawnRender({"--frames", "20000", "--gif-every", "10", "--gif", gif.string()},
+                                {SIGHUP, SIGINT});
+  awaitOpenFileIn(pid, dir);
+  ::kill(pid, SIGHUP);
+  ::kill(pid, SIGINT);
+  const int status = waitForExit(pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(decodeGif(gif.string()).error, "");
+}
+
 TEST(RenderTool, HelpAndVersion) {
   const Result help = runRender("--help");
   EXPECT_EQ(help.exitCode, 0);

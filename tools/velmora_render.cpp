@@ -26,7 +26,7 @@ namespace {
 constexpr int kUsageError = 2;
 
 // Where the file system has no unnamed files, the GIF of an unfinished run has a temporary name:
-// hangup, Ctrl-C, a broken pipe and terminate remove it.
+// hangup, Ctrl-C, a broken pipe and terminate remove it, unless the caller had them ignored.
 constexpr std::array kRemovingSignals{SIGHUP, SIGINT, SIGPIPE, SIGTERM};
 
 // The temporary GIF to remove, or "".
@@ -62,7 +62,12 @@ void removeOnSignals(const std::string& temporary) {
   action.sa_handler = removeTemporaryGif;
   action.sa_flags = SA_RESETHAND;
   sigemptyset(&action.sa_mask);
-  for (const int signal : kRemovingSignals) sigaction(signal, &action, nullptr);
+  for (const int signal : kRemovingSignals) {
+    struct sigaction current {};
+    if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN) {
+      sigaction(signal, &action, nullptr);
+    }
+  }
 }
 
 // Starts the GIF; no signal comes between its temporary file and the handler that removes it.

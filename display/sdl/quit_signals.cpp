@@ -16,7 +16,13 @@ void catchQuitSignals() {
   struct sigaction action {};
   action.sa_handler = noteQuitSignal;
   sigemptyset(&action.sa_mask);
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    // One that the caller set to be ignored, as nohup does, stays ignored.
+    struct sigaction current {};
+    if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN) {
+      sigaction(signal, &action, nullptr);
+    }
+  }
 }
 
 bool quitSignalled() { return signalled != 0; }

@@ -1,5 +1,6 @@
 // SIGINT, SIGTERM and SIGHUP ask the program to end as Space does -- leaving the display mode and
-// giving the desktop back -- instead of killing it with the window still up.
+// giving the desktop back -- instead of killing it with the window still up. A signal that was
+// ignored when the program started stays ignored.
 #pragma once
 
 namespace velmora {

@@ -2,7 +2,7 @@
 """The ways VELMORA ends on a real X server besides Space: each quit signal in full screen, and
 the window's close and each quit signal while the failure report waits for a key. Every one of
 them ends the program within a second with exit code 0, its window gone and the X screen as large
-as before. Uses the X session of real_screen_tests.py and prints its kind of lines.
+as before; and the signals that the caller set to be ignored end nothing. Uses the X session of real_screen_tests.py and prints its kind of lines.
 
     endings_tests.py VELMORA VELMORA-RENDER
 """
@@ -92,7 +92,29 @@ def endings_while_the_report_waits(session, velmora, render, directory):
     return "at the report: " + ", ".join(results)
 
 
-TESTS = [test_signals_in_full_screen, test_endings_while_the_report_waits]
+def test_ignored_signals_stay_ignored(session, velmora, render):
+    """As under nohup or a shell's trap "" INT: the signals ignored at the start end nothing."""
+    ignored = (signal.SIGHUP, signal.SIGINT)
+    previous = [signal.signal(number, signal.SIG_IGN) for number in ignored]
+    try:
+        run_ = Velmora(session, velmora, VELMORA_WINDOWED="1", VELMORA_SCALE="1")
+    finally:
+        for number, handler in zip(ignored, previous):
+            signal.signal(number, handler)
+    try:
+        for number in ignored:
+            run_.process.send_signal(number)
+        time.sleep(0.5)
+        check(run_.process.poll() is None, f"ended with {run_.process.returncode}")
+        check(not session.window_gone(), "the window is gone")
+        run_.process.send_signal(signal.SIGTERM)
+        return f"SIGHUP and SIGINT ignored; SIGTERM ended it in {run_.expect_end('SIGTERM'):.2f} s"
+    finally:
+        run_.kill()
+
+
+TESTS = [test_signals_in_full_screen, test_endings_while_the_report_waits,
+         test_ignored_signals_stay_ignored]
 
 
 def main():
