@@ -31,13 +31,14 @@ namespace fs = std::filesystem;
 
 struct Result {
   int exitCode;
-  std::string output;  // standard output and standard error
+  std::string output;  // standard output and standard error, or standard error where `arguments`
+                       // send standard output elsewhere
 };
 
 Result runRender(const std::string& arguments, const std::string& workingDirectory = "") {
   const std::string command =
       (workingDirectory.empty() ? "" : "cd '" + workingDirectory + "' && ") +
-      std::string(VELMORA_RENDER) + " " + arguments + " 2>&1";
+      std::string(VELMORA_RENDER) + " 2>&1 " + arguments;
   FILE* pipe = popen(command.c_str(), "r");
   std::string output;
   char buffer[4096];
@@ -378,6 +379,16 @@ TEST_F(RenderFiles, SignalsTheCallerIgnoresStayIgnored) {
   const int status = waitForExit(pid);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(decodeGif(gif.string()).error, "");
+}
+
+TEST_F(RenderFiles, AWriteThatFailsOnStandardOutputIsReported) {
+  const fs::path full = dir / "full";  // the system's full device, as a node of this directory
+  if (::mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) GTEST_SKIP() << "needs root";
+  for (const std::string arguments : {"--help", "--version", "--frames 3 --raw -"}) {
+    const Result result = runRender(arguments + " >" + full.string());
+    EXPECT_EQ(result.exitCode, 2) << arguments;
+    EXPECT_NE(result.output.find("No space left on device"), std::string::npos) << result.output;
+  }
 }
 
 TEST(RenderTool, HelpAndVersion) {

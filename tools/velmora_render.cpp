@@ -1,6 +1,7 @@
 // velmora-render: runs the program on an off-screen display with a scripted keyboard and writes
 // what the screen shows. Standard output carries exactly what the program writes; the exit code is
-// the program's, or 2 for a bad command line or an output file that cannot be written.
+// the program's, or 2 for a bad command line or an output (standard output too) that cannot be
+// written.
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "pictures/gif_recording_keyboard.h"
 #include "pictures/picture_files.h"
 #include "tools/render_options.h"
+#include "tools/standard_output.h"
 
 namespace {
 
@@ -109,12 +111,9 @@ int render(const velmora::RenderOptions& options) {
   return exitCode;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::ios::sync_with_stdio(false);
+int run(const std::vector<std::string>& arguments) {
   try {
-    const auto options = velmora::parseRenderOptions({argv + 1, argv + argc});
+    const auto options = velmora::parseRenderOptions(arguments);
     if (options.help) {
       std::cout << velmora::kRenderUsage;
       return 0;
@@ -128,4 +127,11 @@ int main(int argc, char** argv) {
     std::cerr << "velmora-render: " << error.what() << "\n";
     return kUsageError;
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);
+  return velmora::finishStandardOutput("velmora-render", run({argv + 1, argv + argc}));
 }
