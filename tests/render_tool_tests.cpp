@@ -139,10 +139,25 @@ TEST(RenderOptions, RejectsWhatItDoesNotKnow) {
                                              {"--gif", "g", "--gif-every", "0"},
                                              {"--gif", "g", "--gif-fps", "0"},
                                              {"--gif", "g", "--gif-fps", "1001"},
+                                             {"--gif", "g", "--gif-every", "656", "--gif-fps", "1"},
+                                             {"--gif", "g", "--gif-every", "45875"},
+                                             {"--gif", "g", "--gif-every", "18446744073709551615"},
                                              {"--gif-every", "2"},
                                              {"--gif-fps", "30", "name"},
                                              {"--colour"}}) {
-    EXPECT_THROW(parseRenderOptions(arguments), std::invalid_argument) << arguments[0];
+    EXPECT_THROW(parseRenderOptions(arguments), std::invalid_argument) << arguments.back();
+  }
+  // A GIF frame lasts at most 655.35 s: 655 polls at 1 a second, 45874 at the default 70.
+  EXPECT_EQ(parseRenderOptions({"--gif", "g", "--gif-every", "655", "--gif-fps", "1"}).gifEvery,
+            655u);
+  EXPECT_EQ(parseRenderOptions({"--gif", "g", "--gif-every", "45874"}).gifEvery, 45874u);
+  try {
+    parseRenderOptions({"--gif", "g", "--gif-every", "1000000000000000", "--gif-fps", "1"});
+    ADD_FAILURE() << "a GIF frame of 31710 years";
+  } catch (const std::invalid_argument& error) {
+    EXPECT_STREQ(error.what(),
+                 "--gif-every 1000000000000000 at 1 frames a second shows a GIF frame longer than "
+                 "the 655.35 s it can last: at most 655");
   }
 }
 

@@ -28,6 +28,9 @@ struct ScriptedKey {
 // The pace at which a GIF shows the animation unless told otherwise: that of the real screen.
 inline constexpr std::uint32_t kDefaultGifFps = kDefaultFramesPerSecond;
 inline constexpr std::uint32_t kMostGifFps = 1000;
+// The longest a GIF frame can be shown, in hundredths of a second: --gif-every K at --gif-fps F
+// must keep K / F within it.
+inline constexpr std::uint64_t kLongestGifFrame = 65535;
 
 struct RenderOptions {
   std::uint64_t frames = 1000;
