@@ -6,6 +6,7 @@
 #include "display/sdl/host_window.h"
 #include "display/sdl/renderer_presenter.h"
 #include "display/sdl/surface_presenter.h"
+#include "display/sdl/x_display_probe.h"
 
 namespace velmora {
 namespace {
@@ -41,6 +42,17 @@ bool visibleDriver() {
   return asked != nullptr && named(asked, driver);
 }
 
+// True when SDL's video will speak to an X server: DISPLAY names one, and no other driver is asked
+// for first (a host window is always reached through X).
+bool speaksX(bool hostWindow) {
+  const char* display = SDL_getenv("DISPLAY");
+  if (display == nullptr || *display == '\0') return false;
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (hostWindow || asked == nullptr || *asked == '\0') return true;
+  const std::string_view list(asked);
+  return named(list.substr(0, list.find(',')), "x11");
+}
+
 }  // namespace
 
 SdlScreen::SdlScreen(const Screen& screen, const ScreenOptions& options)
@@ -68,6 +80,8 @@ void SdlScreen::leaveMode() {
 }
 
 bool SdlScreen::startVideo() {
+  // SDL's X11 driver would wait for ever on a server that never answers: that is no display.
+  if (speaksX(options_.hostWindow.has_value()) && !xDisplayAnswers(kDisplayPatience)) return false;
   // The program catches the quit signals itself (see quit_signals.h).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (options_.hostWindow) {

@@ -6,7 +6,8 @@
 //   Display display(screen, device, std::cout);   // enterMode opens the window
 //   ... device.refresh(Clock::now()) from the keyboard poll ...
 //
-// Entering the mode fails when there is no display a person can see: SDL's video does not start,
+// Entering the mode fails when there is no display a person can see: an X server that has not
+// answered within kDisplayPatience (x_display_probe.h), SDL's video does not start,
 // no window can be made, or SDL fell back on its own to its "offscreen" or "dummy" driver (those
 // are used only when SDL_VIDEODRIVER names them). The picture goes through the graphics hardware
 // when there is a renderer on it, otherwise through our own scaler into the window surface
