@@ -2,6 +2,7 @@
 
 #include <SDL_syswm.h>
 
+#include <iostream>
 #include <optional>
 
 namespace velmora {
@@ -41,9 +42,10 @@ extern "C" int watchHostEvents(void*, SDL_Event* event) {
   return 0;
 }
 
-// Asked on a connection of our own: SDL would take the attributes of a window that does not exist
-// from garbage.
-bool windowExists(Window window) {
+// Whether the window exists and takes drawing (InputOutput, not InputOnly), asked on a connection
+// of our own: SDL would take the attributes of a window that does not exist from garbage, and fail
+// with BadMatch on one that takes no drawing.
+bool drawableWindow(Window window) {
   ::Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return false;
   const XErrorHandler previous = XSetErrorHandler(ignoreErrors);
@@ -51,6 +53,11 @@ bool windowExists(Window window) {
   const bool exists = XGetWindowAttributes(display, window, &attributes) != 0;
   XSetErrorHandler(previous);
   XCloseDisplay(display);
+  if (exists && attributes.c_class == InputOnly) {
+    std::cerr << "velmora: the host window 0x" << std::hex << window << std::dec
+              << " is InputOnly: nothing can be drawn in it\n";
+    return false;
+  }
   return exists;
 }
 
@@ -78,7 +85,7 @@ HostWindow::~HostWindow() {
 
 SDL_Window* HostWindow::adopt() {
   const Window id = followed->window;
-  if (!windowExists(id)) return nullptr;
+  if (!drawableWindow(id)) return nullptr;
   SDL_Window* window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(std::uintptr_t{id}));
   if (window == nullptr) return nullptr;
   ::Display* display = x11Display(window);

@@ -32,7 +32,8 @@ class HostWindow {
   HostWindow(const HostWindow&) = delete;
   HostWindow& operator=(const HostWindow&) = delete;
 
-  // SDL's window for it, on SDL's X11 video driver; null when there is no such window.
+  // SDL's window for it, on SDL's X11 video driver; null when there is no such window, or when it
+  // is InputOnly (said on standard error).
   SDL_Window* adopt();
   // True once the host destroyed the window.
   bool gone() const;

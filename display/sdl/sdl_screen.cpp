@@ -72,11 +72,12 @@ bool SdlScreen::enterMode() {
 
 void SdlScreen::leaveMode() {
   presenter_.reset();
+  if (xErrors_) xErrors_->settleGoneWindow();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   window_ = nullptr;
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  wakeupErrors_.reset();  // only after SDL's video: see x_wakeup_errors.h
-  host_.reset();          // likewise: see host_window.h
+  xErrors_.reset();  // only after SDL's video: see x_errors.h
+  host_.reset();     // likewise: see host_window.h
 }
 
 bool SdlScreen::startVideo() {
@@ -91,7 +92,7 @@ bool SdlScreen::startVideo() {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     host_ = std::make_unique<HostWindow>(*options_.hostWindow);  // before SDL: see host_window.h
   }
-  wakeupErrors_.emplace();  // before SDL's video: see x_wakeup_errors.h
+  xErrors_.emplace();  // before SDL's video: see x_errors.h
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   if (visibleDriver()) return true;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -108,6 +109,7 @@ bool SdlScreen::openWindow() {
   if (window_ == nullptr) return false;
   presenter_ = choosePresenter();
   if (presenter_ == nullptr) return false;
+  xErrors_->follow(window_);
   SDL_StopTextInput();  // keystrokes come from the key events; no input method is wanted
   SDL_ShowCursor(fullScreen() ? SDL_DISABLE : SDL_ENABLE);
   SDL_ShowWindow(window_);
@@ -165,6 +167,10 @@ int SdlScreen::refreshRate() const {
 
 bool SdlScreen::fullScreen() const {
   return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+bool SdlScreen::lost() const {
+  return (host_ != nullptr && host_->gone()) || (xErrors_ && xErrors_->windowGone());
 }
 
 void SdlScreen::refresh(Clock::time_point now) {

@@ -19,7 +19,8 @@
 // the window, the keyboard and the mouse: we take no focus, grab nothing, leave its cursor alone,
 // ask for none of its input events and never destroy it; and we draw through the window surface
 // (or the renderer that SDL_RENDER_DRIVER names), which works on whatever visual the host chose.
-// An id that names no window fails entering the mode; a window that its host destroys is `lost`.
+// An id that names no window, or a window that cannot be drawn in (InputOnly), fails entering the
+// mode; a window that its host destroys is `lost`, as is our own when another program destroys it.
 #pragma once
 
 #include <SDL.h>
@@ -32,7 +33,7 @@
 #include "display/sdl/host_window.h"
 #include "display/sdl/pacing.h"
 #include "display/sdl/presenter.h"
-#include "display/sdl/x_wakeup_errors.h"
+#include "display/sdl/x_errors.h"
 #include "display/video_device.h"
 #include "environment/screen_options.h"
 
@@ -58,8 +59,9 @@ class SdlScreen : public VideoDevice {
   void toggleFullScreen();
   // Notes what the window system did to the window: shown, resized, uncovered...
   void windowEvent(const SDL_WindowEvent& event);
-  // True once the host window is gone (its owner destroyed it): there is nothing left to draw in.
-  bool lost() const { return host_ != nullptr && host_->gone(); }
+  // True once the window is gone (its host, or another program, destroyed it): there is nothing
+  // left to draw in.
+  bool lost() const;
 
  private:
   bool startVideo();
@@ -73,8 +75,8 @@ class SdlScreen : public VideoDevice {
   const Screen& screen_;
   const ScreenOptions options_;
   std::unique_ptr<HostWindow> host_;  // in screensaver mode, the window we draw in
-  // Passes over SDL's wake-ups that reach a window closing at the end; outlives SDL's video.
-  std::optional<WakeupErrors> wakeupErrors_;
+  // Keeps X errors from ending the program with exit code 1; outlives SDL's video.
+  std::optional<XErrors> xErrors_;
   SDL_Window* window_ = nullptr;  // ours, or the host's
   std::unique_ptr<Presenter> presenter_;
   RefreshLimiter limiter_{60};

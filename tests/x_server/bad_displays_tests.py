@@ -94,7 +94,40 @@ def test_stopped_server(session, velmora, render):
     return f"SIGTERM ended it in {took:.2f} s"
 
 
-TESTS = [test_display_that_never_answers, test_stopped_server]
+def said(run_):
+    """The lines of a run's error output."""
+    run_.errors.seek(0)
+    return run_.errors.read().decode().splitlines()
+
+
+def test_server_goes_away(session, velmora, render):
+    with XSession() as own:
+        run_ = Velmora(own, velmora, VELMORA_WINDOWED="1", VELMORA_SCALE="2")
+        try:
+            own.server.kill()
+            own.server.wait()
+            took, _, _ = expect_exit_zero(run_.process, "the server gone", QUIT_GRACE)
+            lines = said(run_)
+        finally:
+            run_.kill()
+    check(len(lines) == 1 and "X server" in lines[0], f"said {lines!r}")
+    return f"ended in {took:.2f} s, saying {lines[0]!r}"
+
+
+def test_window_destroyed_from_outside(session, velmora, render):
+    run_ = Velmora(session, velmora, VELMORA_WINDOWED="1", VELMORA_SCALE="2")
+    try:
+        session.xdotool("windowclose", run_.window)
+        took = run_.expect_end("the window destroyed by another program")
+        lines = said(run_)
+        check(len(lines) == 1 and "destroyed" in lines[0], f"said {lines!r}")
+        return f"ended in {took:.2f} s, saying {lines[0]!r}"
+    finally:
+        run_.kill()
+
+
+TESTS = [test_display_that_never_answers, test_stopped_server, test_server_goes_away,
+         test_window_destroyed_from_outside]
 
 
 def main():

@@ -34,9 +34,9 @@ NO_SUCH_WINDOW = "0x1ffffff0"
 class Host:
     """host_window.py and its window at HOST_X, HOST_Y."""
 
-    def __init__(self, session, size):
+    def __init__(self, session, size, kind=()):
         self.process = subprocess.Popen(
-            [sys.executable, HOST_PROGRAM, str(HOST_X), str(HOST_Y), *map(str, size)],
+            [sys.executable, HOST_PROGRAM, str(HOST_X), str(HOST_Y), *map(str, size), *kind],
             env=session.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         self.id = self.process.stdout.readline().strip()
         check(self.id, "the host made no window")
@@ -224,8 +224,19 @@ def test_no_such_window(session, velmora, render, shots):
     return f"XSCREENSAVER_WINDOW={NO_SUCH_WINDOW}: the message, exit code 0"
 
 
+def test_input_only_window(session, velmora, render, shots):
+    with Host(session, WIDE, ["input-only"]) as host:
+        env = dict(session.env, XSCREENSAVER_WINDOW=host.id)
+        result = run([velmora], env=env, stdin=subprocess.DEVNULL)
+    check(result.returncode == 0, f"exit code {result.returncode}, {result.stderr!r}")
+    check(result.stdout == NO_VGA, f"printed {result.stdout!r}")
+    lines = result.stderr.decode().splitlines()
+    check(len(lines) == 1 and "InputOnly" in lines[0], f"said {result.stderr!r}")
+    return f"an InputOnly window: the message, exit code 0 and {lines[0]!r}"
+
+
 TESTS = [test_picture_follows_the_window, test_sigterm_ends_the_animation,
-         test_host_destroys_its_window, test_no_such_window]
+         test_host_destroys_its_window, test_no_such_window, test_input_only_window]
 
 
 def main():
