@@ -112,6 +112,12 @@ bool SdlScreen::openWindow() {
   xErrors_->follow(window_);
   SDL_StopTextInput();  // keystrokes come from the key events; no input method is wanted
   SDL_ShowCursor(fullScreen() ? SDL_DISABLE : SDL_ENABLE);
+  // What a frame costs follows the window's size: the window manager is asked to keep it within
+  // the desktop, however large a size someone asks for.
+  SDL_Rect desktop;
+  if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &desktop) == 0) {
+    SDL_SetWindowMaximumSize(window_, desktop.w, desktop.h);
+  }
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
   limiter_ = RefreshLimiter(refreshRate());

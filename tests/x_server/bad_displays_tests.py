@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
 """VELMORA on X servers that misbehave: one that accepts the connection and never answers, one
-stopped in the middle of the run, one that goes away, and a window that another program destroys.
+stopped in the middle of the run, one that goes away, a window that another program destroys, and a
+storm of resizes.
 None of them hangs the program or ends it with Xlib's exit code 1: a display that does not answer
 is no display, a quit signal ends the program whatever it waits on, and the loss of the server or
-of the window ends it as Space does, with exit code 0 and one line on standard error. Uses the X
+of the window ends it as Space does, with exit code 0 and one line on standard error; a window
+claiming sizes far beyond the screen's costs no more memory than the screen. Uses the X
 session of real_screen_tests.py and prints its kind of lines.
 
     bad_displays_tests.py VELMORA VELMORA-RENDER
 """
 
+import ctypes
 import os
 import signal
 import socket
@@ -18,12 +21,15 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from real_screen_tests import NO_VGA, CheckFailed, Velmora, XSession, check, run_x_checks  # noqa
+from real_screen_tests import (NO_VGA, CheckFailed, Velmora, XSession, check,  # noqa: E402
+                               run_x_checks)
 
 # How long velmora waits for a display that does not answer, and the little more it may take.
 DISPLAY_PATIENCE = 10
 # How long a quit signal may take to end a program that waits on a stopped display.
 QUIT_GRACE = 2.5
+# What the program's memory may grow by in a storm of resizes: a few frames of the screen's size.
+STORM_GROWTH = 64 << 20
 
 
 def silent_listener():
@@ -126,8 +132,50 @@ def test_window_destroyed_from_outside(session, velmora, render):
         run_.kill()
 
 
+def peak_memory(pid):
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) * 1024
+    raise CheckFailed("no VmHWM")
+
+
+def resize_storm(session, window, count=400):
+    """Resizes the window to `count` sizes far beyond the screen's, as fast as the server takes
+    them."""
+    x = ctypes.CDLL("libX11.so.6")
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x.XResizeWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_uint, ctypes.c_uint]
+    x.XFlush.argtypes = x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    display = x.XOpenDisplay(session.env["DISPLAY"].encode())
+    check(display, "cannot open the display")
+    for i in range(count):
+        x.XResizeWindow(display, int(window), 4000 + i * 373 % 6000, 4000 + i * 531 % 6000)
+        x.XFlush(display)
+        time.sleep(0.002)
+    x.XSync(display, 0)
+    x.XCloseDisplay(display)
+
+
+def test_resize_storm(session, velmora, render):
+    run_ = Velmora(session, velmora, VELMORA_WINDOWED="1", SDL_RENDER_DRIVER="software")
+    try:
+        before = peak_memory(run_.process.pid)
+        resize_storm(session, run_.window)
+        time.sleep(1)
+        grown = peak_memory(run_.process.pid) - before
+        check(grown <= STORM_GROWTH, f"the storm took {grown >> 20} MiB more")
+        run_.process.send_signal(signal.SIGTERM)
+        took = run_.expect_end("SIGTERM after the storm")
+        return f"400 resizes up to 10000 x 10000: {grown >> 20} MiB more; SIGTERM in {took:.2f} s"
+    finally:
+        run_.kill()
+
+
 TESTS = [test_display_that_never_answers, test_stopped_server, test_server_goes_away,
-         test_window_destroyed_from_outside]
+         test_window_destroyed_from_outside, test_resize_storm]
 
 
 def main():
