@@ -43,8 +43,8 @@ class XSession:
         for name in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_RENDER_DRIVER",
                      "VELMORA_WINDOWED", "VELMORA_SCALE", "VELMORA_FPS"):
             self.env.pop(name, None)
-        # evilwm's own default font is in a package that a minimal system lacks; "fixed" is in
-        # xfonts-base.
+        # evilwm's own default font comes with a package that a minimal system lacks; the X
+        # server has "fixed" built in.
         self.manager = subprocess.Popen(["evilwm", "-fn", "fixed"], env=self.env,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self._await_manager()
