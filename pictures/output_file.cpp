@@ -53,7 +53,8 @@ std::string followLinks(std::string path) {
 }
 
 // The descriptor of ours that a link such as /proc/self/fd/1 (where /dev/stdout leads) names, or
-// -1: opening the link anew would start a file that is appended to at its beginning.
+// -1. Written through the descriptor, output goes where standard output goes: opening the link
+// anew would write a file that standard output appends to from its beginning.
 int ownDescriptor(const std::string& link) {
   const std::unique_ptr<char, decltype(&std::free)> folder(
       realpath(folderOf(link).c_str(), nullptr), &std::free);
