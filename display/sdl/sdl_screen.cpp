@@ -85,6 +85,10 @@ bool SdlScreen::startVideo() {
   if (speaksX(options_.hostWindow.has_value()) && !xDisplayAnswers(kDisplayPatience)) return false;
   // The program catches the quit signals itself (see quit_signals.h).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // A window surface (ours, or that of SDL's software renderer) is the window's own pixels: SDL
+  // must not put an OpenGL texture of its own behind it. Under a software OpenGL that would cost
+  // more than all the rest, and SDL makes it anew, at the window's size, at every resize it sees.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (options_.hostWindow) {
     // A host window is named by its X window id, which only the X11 driver understands; and the
     // screensaver that runs us must not be told to hold itself back.
@@ -112,12 +116,7 @@ bool SdlScreen::openWindow() {
   xErrors_->follow(window_);
   SDL_StopTextInput();  // keystrokes come from the key events; no input method is wanted
   SDL_ShowCursor(fullScreen() ? SDL_DISABLE : SDL_ENABLE);
-  // What a frame costs follows the window's size: the window manager is asked to keep it within
-  // the desktop, however large a size someone asks for.
-  SDL_Rect desktop;
-  if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &desktop) == 0) {
-    SDL_SetWindowMaximumSize(window_, desktop.w, desktop.h);
-  }
+  keepWithinDesktop();
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
   limiter_ = RefreshLimiter(refreshRate());
@@ -205,15 +204,32 @@ void SdlScreen::toggleFullScreen() {
 
 void SdlScreen::windowEvent(const SDL_WindowEvent& event) {
   switch (event.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      if (!options_.hostWindow) keepWithinDesktop();
+      damaged_ = true;
+      break;
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_EXPOSED:
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
       damaged_ = true;
       break;
     default:
       break;
+  }
+}
+
+// What a frame costs follows the window's size: our window is held within the desktop, however
+// large a size someone asks for. The window manager is asked to; without one, the size is put back.
+void SdlScreen::keepWithinDesktop() {
+  SDL_Rect desktop;
+  if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &desktop) != 0) return;
+  SDL_SetWindowMaximumSize(window_, desktop.w, desktop.h);
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  if (width > desktop.w || height > desktop.h) {
+    SDL_SetWindowSize(window_, std::min(width, desktop.w), std::min(height, desktop.h));
   }
 }
 

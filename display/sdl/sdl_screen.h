@@ -71,6 +71,7 @@ class SdlScreen : public VideoDevice {
   int windowScale() const;
   int refreshRate() const;
   bool fullScreen() const;
+  void keepWithinDesktop();
 
   const Screen& screen_;
   const ScreenOptions options_;

@@ -159,7 +159,8 @@ def resize_storm(session, window, count=400):
     x.XCloseDisplay(display)
 
 
-def test_resize_storm(session, velmora, render):
+def storm_costs(session, velmora):
+    """What a storm of resizes adds to the peak memory, and how long SIGTERM then takes."""
     run_ = Velmora(session, velmora, VELMORA_WINDOWED="1", SDL_RENDER_DRIVER="software")
     try:
         before = peak_memory(run_.process.pid)
@@ -168,10 +169,21 @@ def test_resize_storm(session, velmora, render):
         grown = peak_memory(run_.process.pid) - before
         check(grown <= STORM_GROWTH, f"the storm took {grown >> 20} MiB more")
         run_.process.send_signal(signal.SIGTERM)
-        took = run_.expect_end("SIGTERM after the storm")
-        return f"400 resizes up to 10000 x 10000: {grown >> 20} MiB more; SIGTERM in {took:.2f} s"
+        return grown, run_.expect_end("SIGTERM after the storm")
     finally:
         run_.kill()
+
+
+def test_resize_storm(session, velmora, render):
+    results = []
+    grown, took = storm_costs(session, velmora)
+    results.append(f"{grown >> 20} MiB more and SIGTERM in {took:.2f} s")
+    with XSession() as bare:  # no window manager to hold the sizes back
+        bare.manager.terminate()
+        bare.manager.wait()
+        grown, took = storm_costs(bare, velmora)
+    results.append(f"without a window manager {grown >> 20} MiB, {took:.2f} s")
+    return "400 resizes up to 10000 x 10000: " + "; ".join(results)
 
 
 TESTS = [test_display_that_never_answers, test_stopped_server, test_server_goes_away,
