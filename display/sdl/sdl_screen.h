@@ -15,10 +15,11 @@
 // something changed and at most at the display's refresh rate; the palette is applied at each.
 //
 // Screensaver mode (ScreenOptions::hostWindow): the picture goes into another program's X window
-// instead of one of our own, letter-boxed to that window's size whatever it becomes. The host owns
-// the window, the keyboard and the mouse: we take no focus, grab nothing, leave its cursor alone,
-// ask for none of its input events and never destroy it; and we draw through the window surface
-// (or the renderer that SDL_RENDER_DRIVER names), which works on whatever visual the host chose.
+// instead of one of our own, letter-boxed to the part of that window on the screen whatever it
+// becomes (see host_window.h). The host owns the window, the keyboard and the mouse: we take no
+// focus, grab nothing, leave its cursor alone, ask for none of its input events and never destroy
+// it; and we draw through the window surface (or the renderer that SDL_RENDER_DRIVER names),
+// which works on whatever visual the host chose.
 // An id that names no window, or a window that cannot be drawn in (InputOnly), fails entering the
 // mode; a window that its host destroys is `lost`, as is our own when another program destroys it.
 #pragma once

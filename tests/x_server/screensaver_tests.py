@@ -29,6 +29,8 @@ WIDE, TALL = (1000, 480), (640, 800)
 WIDE_FRAME = (HOST_X + 180, HOST_Y, 640, 480)
 TALL_FRAME = (HOST_X, HOST_Y + 160, 640, 480)
 NO_SUCH_WINDOW = "0x1ffffff0"
+# Less than a picture of a 16000 x 16000 window (1000 MiB), more than the program needs.
+HUGE_HOST_MEMORY = 256 << 20
 
 
 class Host:
@@ -224,6 +226,25 @@ def test_no_such_window(session, velmora, render, shots):
     return f"XSCREENSAVER_WINDOW={NO_SUCH_WINDOW}: the message, exit code 0"
 
 
+def test_host_window_beyond_the_screen(session, velmora, render, shots):
+    """A host window of 16000 x 16000: what the program draws, and its memory, follow the part of
+    the window on the screen."""
+    with Host(session, (16000, 16000)) as host:
+        saver = Saver(session, velmora, host.id)
+        try:
+            await_drawing(session, "a window of 16000 x 16000")
+            save(session.screenshot(), shots, "screensaver-huge.png")
+            with open(f"/proc/{saver.process.pid}/status") as status:
+                peak = next(int(line.split()[1]) << 10 for line in status
+                            if line.startswith("VmHWM:"))
+            check(peak < HUGE_HOST_MEMORY, f"velmora took {peak >> 20} MiB")
+            saver.process.send_signal(signal.SIGTERM)
+            took = saver.expect_end("SIGTERM")
+            return f"drawn on the screen's part, {peak >> 20} MiB at the most; SIGTERM in {took:.2f} s"
+        finally:
+            saver.kill()
+
+
 def test_input_only_window(session, velmora, render, shots):
     with Host(session, WIDE, ["input-only"]) as host:
         env = dict(session.env, XSCREENSAVER_WINDOW=host.id)
@@ -236,7 +257,8 @@ def test_input_only_window(session, velmora, render, shots):
 
 
 TESTS = [test_picture_follows_the_window, test_sigterm_ends_the_animation,
-         test_host_destroys_its_window, test_no_such_window, test_input_only_window]
+         test_host_destroys_its_window, test_no_such_window, test_host_window_beyond_the_screen,
+         test_input_only_window]
 
 
 def main():
