@@ -30,6 +30,8 @@ DISPLAY_PATIENCE = 10
 QUIT_GRACE = 2.5
 # What the program's memory may grow by in a storm of resizes: a few frames of the screen's size.
 STORM_GROWTH = 64 << 20
+# Under AddressSanitizer, what is freed is held back for a while: the peak would count it.
+NO_QUARANTINE = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "quarantine_size_mb=0"]))
 
 
 def silent_listener():
@@ -161,7 +163,8 @@ def resize_storm(session, window, count=400):
 
 def storm_costs(session, velmora):
     """What a storm of resizes adds to the peak memory, and how long SIGTERM then takes."""
-    run_ = Velmora(session, velmora, VELMORA_WINDOWED="1", SDL_RENDER_DRIVER="software")
+    run_ = Velmora(session, velmora, VELMORA_WINDOWED="1", SDL_RENDER_DRIVER="software",
+                   ASAN_OPTIONS=NO_QUARANTINE)
     try:
         before = peak_memory(run_.process.pid)
         resize_storm(session, run_.window)

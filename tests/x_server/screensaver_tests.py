@@ -63,8 +63,8 @@ class Host:
 class Saver:
     """One run of velmora drawing into the host's window."""
 
-    def __init__(self, session, velmora, window_id, arguments=()):
-        env = dict(session.env, XSCREENSAVER_WINDOW=window_id)
+    def __init__(self, session, velmora, window_id, arguments=(), **variables):
+        env = dict(session.env, XSCREENSAVER_WINDOW=window_id, **variables)
         self.process = subprocess.Popen([velmora, *arguments], env=env, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
 
@@ -230,7 +230,9 @@ def test_host_window_beyond_the_screen(session, velmora, render, shots):
     """A host window of 16000 x 16000: what the program draws, and its memory, follow the part of
     the window on the screen."""
     with Host(session, (16000, 16000)) as host:
-        saver = Saver(session, velmora, host.id)
+        # Under AddressSanitizer, what is freed is held back for a while: the peak would count it.
+        saver = Saver(session, velmora, host.id, ASAN_OPTIONS=":".join(
+            filter(None, [os.environ.get("ASAN_OPTIONS"), "quarantine_size_mb=0"])))
         try:
             await_drawing(session, "a window of 16000 x 16000")
             save(session.screenshot(), shots, "screensaver-huge.png")
