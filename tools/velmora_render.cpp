@@ -75,7 +75,7 @@ void removeOnSignals(const std::string& temporary) {
 // Starts the GIF; no signal comes between its temporary file and the handler that removes it.
 void startGif(std::optional<velmora::GifRecorder>& gif, const velmora::RenderOptions& options) {
   const SignalsHeldBack held;
-  gif.emplace(*options.gifPath, options.gifFps);
+  gif.emplace(*options.gifPath, options.gifFps, velmora::PictureScale(options.scale));
   removeOnSignals(gif->temporaryPath());
 }
 
@@ -107,7 +107,7 @@ int render(const velmora::RenderOptions& options) {
     temporaryGif[0] = '\0';
   }
   if (raw) writeRawScreen(screen, *raw);
-  if (png) writePngScreen(screen, *png);
+  if (png) writePngScreen(screen, *png, PictureScale(options.scale));
   return exitCode;
 }
 
@@ -121,6 +121,9 @@ int run(const std::vector<std::string>& arguments) {
     if (options.version) {
       std::cout << "velmora-render " VELMORA_VERSION "\n";
       return 0;
+    }
+    if (const std::string warning = velmora::gifPaceWarning(options); !warning.empty()) {
+      std::cerr << "velmora-render: " << warning << "\n";
     }
     return render(options);
   } catch (const std::exception& error) {
