@@ -119,17 +119,19 @@ void OutputFile::openReplacement(const struct stat* old) {
     if (fd >= 0) temporary_ = name;
   }
   if (fd < 0) fail("cannot create");
+  // What was made goes again; the reason stays that of the failure.
+  const auto giveUp = [&] {
+    const int error = errno;
+    ::close(fd);
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    errno = error;
+    fail("cannot create");
+  };
   fchmod(fd, old != nullptr ? old->st_mode & 07777 : newFileMode());
   // Only root may give a file away; anyone else's replacement is their own.
-  if (old != nullptr && geteuid() == 0 && fchown(fd, old->st_uid, old->st_gid) != 0) {
-    ::close(fd);
-    fail("cannot create");
-  }
+  if (old != nullptr && geteuid() == 0 && fchown(fd, old->st_uid, old->st_gid) != 0) giveUp();
   file_ = fdopen(fd, "wb");
-  if (file_ == nullptr) {
-    ::close(fd);
-    fail("cannot create");
-  }
+  if (file_ == nullptr) giveUp();
 }
 
 void OutputFile::commit() {
