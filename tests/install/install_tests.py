@@ -118,9 +118,9 @@ def test_xscreensaver_page_offers_the_examples(prefix, source, version):
     for choice in choices[1:]:
         switch, _, path = (choice or "").partition(" ")
         example = os.path.join(prefix, "share/velmora/examples", os.path.basename(path))
-        check(switch == "--settings" and path.endswith("/share/velmora/examples/" +
-                                                       os.path.basename(path)),
-              f"{XSCREENSAVER_PAGE}: {choice!r} is not --settings and an example's path")
+        check(switch == "--settings" and path == example,
+              f"{XSCREENSAVER_PAGE}: {choice!r} is not --settings and an example's path "
+              "under this installation's prefix")
         check(os.path.isfile(example), f"{XSCREENSAVER_PAGE}: {choice!r} names no example")
         examples.append(os.path.basename(path))
     return f"the defaults, then {', '.join(examples)}"

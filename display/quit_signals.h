@@ -1,6 +1,6 @@
 // SIGINT, SIGTERM and SIGHUP ask the program to end as Space does -- leaving the display mode and
-// giving the desktop back -- instead of killing it with the window still up. A signal that was
-// ignored when the program started stays ignored.
+// giving the desktop or the terminal back -- instead of killing it with the window still up or
+// the terminal in raw mode. A signal that was ignored when the program started stays ignored.
 //
 // The program looks at the request where it waits for input. Where it waits on something else --
 // a display that does not answer, a settings file that is still being read -- it ends anyway, a
