@@ -268,13 +268,17 @@ void GifRecorder::putFrame(const Frame& frame, int delay) {
   const Rectangle& area = frame.area;
   const Rectangle shown{scale_.firstColumn(area.left), scale_.firstRow(area.top),
                         scale_.firstColumn(area.right), scale_.firstRow(area.bottom)};
-  picture_.resize(static_cast<std::size_t>(shown.width() * shown.height()));
-  for (int row = shown.top; row < shown.bottom; ++row) {
-    const auto y = static_cast<std::size_t>(scale_.screenRow(row) - area.top);
-    scale_.widen(&frame.pixels[y * static_cast<std::size_t>(area.width())], area.width(),
-                 &picture_[static_cast<std::size_t>((row - shown.top) * shown.width())]);
+  const std::uint8_t* pixels = frame.pixels.data();  // at scale 0, the picture is the screen
+  if (scale_.square()) {
+    picture_.resize(static_cast<std::size_t>(shown.width() * shown.height()));
+    for (int row = shown.top; row < shown.bottom; ++row) {
+      const auto y = static_cast<std::size_t>(scale_.screenRow(row) - area.top);
+      scale_.widen(&frame.pixels[y * static_cast<std::size_t>(area.width())], area.width(),
+                   &picture_[static_cast<std::size_t>((row - shown.top) * shown.width())]);
+    }
+    pixels = picture_.data();
   }
-  putImage(shown, frame.colourCount != 0 ? &table : nullptr, picture_.data());
+  putImage(shown, frame.colourCount != 0 ? &table : nullptr, pixels);
 }
 
 // One transparent pixel: a frame that only waits.
