@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include "display/sdl/x_errors_ignored.h"
+
 namespace velmora {
 namespace {
 
@@ -16,8 +18,6 @@ struct Followed {
 };
 
 std::optional<Followed> followed;
-
-extern "C" int ignoreErrors(::Display*, XErrorEvent*) { return 0; }
 
 // A failure because the window or its drawable no longer exists tells that the host destroyed
 // it, and ends nothing. Every other X error goes to the handler that was there before.
@@ -46,10 +46,12 @@ extern "C" int watchHostEvents(void*, SDL_Event* event) {
 bool windowExists(Window window) {
   ::Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return false;
-  const XErrorHandler previous = XSetErrorHandler(ignoreErrors);
-  XWindowAttributes attributes;
-  const bool exists = XGetWindowAttributes(display, window, &attributes) != 0;
-  XSetErrorHandler(previous);
+  bool exists = false;
+  {
+    const XErrorsIgnored ignored;
+    XWindowAttributes attributes;
+    exists = XGetWindowAttributes(display, window, &attributes) != 0;
+  }
   XCloseDisplay(display);
   return exists;
 }

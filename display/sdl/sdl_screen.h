@@ -12,6 +12,9 @@
 // when there is a renderer on it, otherwise through our own scaler into the window surface
 // (SDL_RENDER_DRIVER set: always through SDL's renderer, that one). Presents happen only when
 // something changed and at most at the display's refresh rate; the palette is applied at each.
+// Full screen is SDL's, done by the window manager; where none runs that can do it, the window
+// covers the screen by itself (x_window_manager.h). The frame is laid out for the size the window
+// has, after every change of it.
 //
 // Screensaver mode (ScreenOptions::hostWindow): the picture goes into another program's X window
 // instead of one of our own, letter-boxed to that window's size whatever it becomes. The host owns
@@ -68,6 +71,8 @@ class SdlScreen : public VideoDevice {
   int windowScale() const;
   int refreshRate() const;
   bool fullScreen() const;
+  SDL_Rect screenBounds() const;
+  void cover(bool whole);
 
   const Screen& screen_;
   const ScreenOptions options_;
@@ -79,6 +84,12 @@ class SdlScreen : public VideoDevice {
   RefreshLimiter limiter_{60};
   std::uint64_t shownRevision_ = 0;
   bool damaged_ = true;  // the window needs drawing, whatever the model says
+  // No window manager makes windows full screen (x_window_manager.h): full screen is the window
+  // covering the screen by itself, which it does while `covering_`.
+  bool coversScreenItself_ = false;
+  bool covering_ = false;
+  int windowedWidth_ = 0;  // the window's size when it is not full screen
+  int windowedHeight_ = 0;
 };
 
 }  // namespace velmora

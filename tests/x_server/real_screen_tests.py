@@ -27,7 +27,11 @@ CLK_TCK = os.sysconf("SC_CLK_TCK")
 
 
 class XSession:
-    """Xvfb on a display it picks itself, with evilwm managing the windows."""
+    """Xvfb on a display it picks itself, with evilwm managing the windows unless `manager` is
+    False: a bare X server, as a kiosk or `xinit velmora` has it."""
+
+    def __init__(self, manager=True):
+        self.with_manager = manager
 
     def __enter__(self):
         read_end, write_end = os.pipe()
@@ -43,11 +47,13 @@ class XSession:
         for name in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_RENDER_DRIVER",
                      "VELMORA_WINDOWED", "VELMORA_SCALE", "VELMORA_FPS"):
             self.env.pop(name, None)
-        # evilwm's own default font is in a package that a minimal system lacks; "fixed" is in
-        # xfonts-base.
-        self.manager = subprocess.Popen(["evilwm", "-fn", "fixed"], env=self.env,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self._await_manager()
+        self.manager = None
+        if self.with_manager:
+            # evilwm's own default font is in a package that a minimal system lacks; "fixed" is in
+            # xfonts-base.
+            self.manager = subprocess.Popen(["evilwm", "-fn", "fixed"], env=self.env,
+                                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            self._await_manager()
         return self
 
     def _await_manager(self):
@@ -61,6 +67,8 @@ class XSession:
 
     def __exit__(self, *exc):
         for process in (self.manager, self.server):
+            if process is None:
+                continue
             process.terminate()
             process.wait(timeout=10)
 
@@ -274,6 +282,40 @@ def test_full_screen(session, velmora, render):
         run_.kill()
 
 
+def test_full_screen_without_a_window_manager(session, velmora, render):
+    with XSession(manager=False) as bare:
+        with tempfile.TemporaryDirectory(prefix="velmora-x-") as directory:
+            return full_screen_without_a_window_manager(bare, velmora, render, directory)
+
+
+def full_screen_without_a_window_manager(bare, velmora, render, directory):
+    settings, expected, _ = rendered(render, directory, b"PAUSED=YES\r\n")
+    run_ = Velmora(bare, velmora, [settings])
+    try:
+        geometry = bare.geometry(run_.window)
+        check(geometry == (0, 0, SCREEN_WIDTH, SCREEN_HEIGHT), f"full screen is {geometry}")
+        shot = bare.screenshot()
+        bars = shot[:32 * SCREEN_WIDTH * 3] + shot[992 * SCREEN_WIDTH * 3:]
+        check(not any(bars), "the bars above and below the 4:3 frame are not black")
+        rows = differing_rows(frame_picture(shot, (0, 32, 1280, 960)), expected)
+        check(not rows, f"full screen differs from velmora-render's picture in rows {rows[:8]}")
+        # Whatever size the window is given, the frame is laid out for that size.
+        bare.xdotool("windowsize", "--sync", run_.window, "800", "480")
+        time.sleep(0.5)
+        rows = differing_rows(frame_picture(bare.screenshot(), (80, 0, 640, 480)), expected)
+        check(not rows, f"at 800 x 480 the frame differs in rows {rows[:8]}")
+        for wanted in ((160, 152, 960, 720), (0, 0, SCREEN_WIDTH, SCREEN_HEIGHT)):
+            bare.press(run_.window, "alt+Return")
+            time.sleep(0.5)
+            geometry = bare.geometry(run_.window)
+            check(geometry == wanted, f"Alt+Enter gave {geometry}, not {wanted}")
+        bare.press(run_.window, "space")
+        run_.expect_end("Space")
+        return "the whole screen, a 4:3 frame equal to velmora-render's at every pixel's centre"
+    finally:
+        run_.kill()
+
+
 def test_renderer(session, velmora, render):
     run_ = Velmora(session, velmora, VELMORA_WINDOWED="1", VELMORA_SCALE="2",
                    SDL_RENDER_DRIVER="software")
@@ -359,8 +401,8 @@ def failure_report(session, velmora, render, directory):
         run_.kill()
 
 
-TESTS = [test_no_display, test_window, test_full_screen, test_renderer, test_other_ways_to_end,
-         test_paused_start, test_failure_report]
+TESTS = [test_no_display, test_window, test_full_screen, test_full_screen_without_a_window_manager,
+         test_renderer, test_other_ways_to_end, test_paused_start, test_failure_report]
 
 
 def run_x_checks(tests, usage):
