@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "animation/program.h"
+#include "common/broken_pipes.h"
 #include "display/display.h"
 #include "display/sdl/sdl_keyboard.h"
 #include "display/sdl/sdl_screen.h"
@@ -15,6 +16,7 @@
 
 int main(int argc, char** argv) {
   using namespace velmora;
+  ignoreBrokenPipes();
   const ScreenOptions options = screenOptionsFrom(std::getenv, std::cerr);
   Screen screen;
   SdlScreen device(screen, options);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "animation/program.h"
+#include "common/broken_pipes.h"
 #include "display/display.h"
 #include "display/offscreen/offscreen_device.h"
 #include "display/offscreen/scripted_keyboard.h"
@@ -25,8 +26,9 @@ namespace {
 
 constexpr int kUsageError = 2;
 
-// Hangup, Ctrl-C, a broken pipe and terminate remove the temporary GIF of an unfinished run.
-constexpr std::array kRemovingSignals{SIGHUP, SIGINT, SIGPIPE, SIGTERM};
+// Hangup, Ctrl-C and terminate remove the temporary GIF of an unfinished run (a broken pipe ends
+// nothing: see common/broken_pipes.h).
+constexpr std::array kRemovingSignals{SIGHUP, SIGINT, SIGTERM};
 
 // The temporary GIF to remove, or "".
 std::array<char, 4096> temporaryGif{};
@@ -101,6 +103,7 @@ int render(const velmora::RenderOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  velmora::ignoreBrokenPipes();
   std::ios::sync_with_stdio(false);
   try {
     const auto options = velmora::parseRenderOptions({argv + 1, argv + argc});

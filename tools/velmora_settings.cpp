@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "common/broken_pipes.h"
 #include "tools/settings_explainer.h"
 #include "tools/settings_options.h"
 
 int main(int argc, char** argv) {
+  velmora::ignoreBrokenPipes();
   std::ios::sync_with_stdio(false);
   try {
     const auto options = velmora::parseSettingsToolOptions({argv + 1, argv + argc});
