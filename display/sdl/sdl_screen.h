@@ -60,6 +60,8 @@ class SdlScreen : public VideoDevice {
   void toggleFullScreen();
   // Notes what the window system did to the window: shown, resized, uncovered...
   void windowEvent(const SDL_WindowEvent& event);
+  // True from entering the mode, once a window was opened or adopted, until leaving it.
+  bool windowOpen() const { return window_ != nullptr; }
   // True once the host window is gone (its owner destroyed it): there is nothing left to draw in.
   bool lost() const { return host_ != nullptr && host_->gone(); }
 

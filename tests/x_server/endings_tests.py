@@ -2,7 +2,7 @@
 """The ways VELMORA ends on a real X server besides Space: each quit signal in full screen, and
 the window's close and each quit signal while the failure report waits for a key. Every one of
 them ends the program within a second with exit code 0, its window gone and the X screen as large
-as before. Uses the X session of real_screen_tests.py and prints its kind of lines.
+as before. A failure before the window waits for its key in the terminal. Uses the X session of real_screen_tests.py and prints its kind of lines.
 
     endings_tests.py VELMORA VELMORA-RENDER
 """
@@ -17,7 +17,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from real_screen_tests import (SCREEN_HEIGHT, SCREEN_WIDTH, CheckFailed, Velmora,  # noqa: E402
-                               check, rendered, run, run_x_checks)
+                               check, line_mode, process_state, rendered, run, run_x_checks)
 
 QUIT_SIGNALS = ("SIGINT", "SIGTERM", "SIGHUP")
 HIT_ANY_KEY = b"Hit any key to return to system"
@@ -92,7 +92,44 @@ def endings_while_the_report_waits(session, velmora, render, directory):
     return "at the report: " + ", ".join(results)
 
 
-TESTS = [test_signals_in_full_screen, test_endings_while_the_report_waits]
+def test_report_before_the_window(session, velmora, render):
+    with tempfile.TemporaryDirectory(prefix="velmora-x-") as directory:
+        return report_before_the_window(session, velmora, render, directory)
+
+
+def report_before_the_window(session, velmora, render, directory):
+    # "Overflow" while the settings are read: no window is ever opened.
+    settings, _, report = rendered(render, directory, b"DX=1E39\r\n")
+    check(b"Overflow" in report, f"velmora-render reported {report!r}")
+    results = []
+    for how in ("a key in the terminal", "SIGTERM"):
+        run_ = Velmora(session, velmora, [settings], interactive=True, window=False)
+        try:
+            await_output(run_, HIT_ANY_KEY)
+            time.sleep(0.5)  # past the pause that discards keys typed before the report
+            check(not line_mode(run_.terminal), "the terminal still waits for whole lines")
+            states = set()
+            for _ in range(20):
+                states.add(process_state(run_.process.pid))
+                time.sleep(0.02)
+            check(all(state == "S" and "poll" in wchan for state, wchan in states),
+                  f"waiting for the key, the program was {sorted(states)}, not asleep in poll")
+            if how == "SIGTERM":
+                run_.process.send_signal(signal.SIGTERM)
+            else:
+                os.write(run_.terminal, b"x")
+            took = run_.expect_end(how)
+            check(run_.output == report + b"\r\n" + HIT_ANY_KEY + b"\r\n",
+                  f"printed {run_.output!r}")
+            check(line_mode(run_.terminal), f"{how}: the terminal's modes were not restored")
+            results.append(f"{how} in {took:.2f} s")
+        finally:
+            run_.kill()
+    return "asleep in poll, the terminal's modes back at the end; " + ", ".join(results)
+
+
+TESTS = [test_signals_in_full_screen, test_endings_while_the_report_waits,
+         test_report_before_the_window]
 
 
 def main():

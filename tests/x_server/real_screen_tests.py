@@ -15,8 +15,8 @@ import signal
 import subprocess
 import sys
 import tempfile
+import termios
 import time
-import tty
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 from checks import CheckFailed, check, run, run_checks  # noqa: E402,F401
@@ -138,6 +138,29 @@ def differing_rows(a, b):
     return [y for y in range(200) if a[y * 960:(y + 1) * 960] != b[y * 960:(y + 1) * 960]]
 
 
+def shell_terminal(fd):
+    """A terminal as a shell leaves it for a program: lines edited and echoed until Enter. Only
+    the output is passed on as it is, so that what the program writes can be compared byte for
+    byte."""
+    attributes = termios.tcgetattr(fd)
+    attributes[1] &= ~termios.OPOST
+    termios.tcsetattr(fd, termios.TCSANOW, attributes)
+
+
+def line_mode(fd):
+    """True when the terminal on `fd` is in canonical mode with echo, as a shell left it."""
+    local_modes = termios.tcgetattr(fd)[3]
+    return local_modes & (termios.ICANON | termios.ECHO) == termios.ICANON | termios.ECHO
+
+
+def process_state(pid):
+    """The state letter in /proc (S: asleep, R: running) and where in the kernel it sleeps."""
+    with open(f"/proc/{pid}/stat") as stat:
+        state = stat.read().rsplit(")", 1)[1].split()[0]
+    with open(f"/proc/{pid}/wchan") as wchan:
+        return state, wchan.read()
+
+
 def cpu_seconds(pid):
     with open(f"/proc/{pid}/stat") as stat:
         fields = stat.read().rsplit(")", 1)[1].split()
@@ -147,7 +170,8 @@ def cpu_seconds(pid):
 class Velmora:
     """One run of velmora in its own working directory."""
 
-    def __init__(self, session, program, arguments=(), interactive=False, **variables):
+    def __init__(self, session, program, arguments=(), interactive=False, window=True,
+                 **variables):
         self.session = session
         self.directory = tempfile.mkdtemp(prefix="velmora-x-")
         env = dict(session.env, **variables)
@@ -156,7 +180,7 @@ class Velmora:
         self.errors = open(os.path.join(self.directory, "stderr.txt"), "w+b")
         if interactive:  # standard input and output a terminal, as in a console
             self.terminal, child = pty.openpty()
-            tty.setraw(child)
+            shell_terminal(child)
             self.process = subprocess.Popen([program, *arguments], cwd=self.directory, env=env,
                                             stdin=child, stdout=child, stderr=self.errors)
             os.close(child)
@@ -165,7 +189,7 @@ class Velmora:
             self.process = subprocess.Popen([program, *arguments], cwd=self.directory, env=env,
                                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                             stderr=self.errors)
-        self.window = session.window()
+        self.window = session.window() if window else None
 
     def screenshot_file(self, number=1):
         """Waits for PrintScreen's file velmora-NNNN.png."""
@@ -198,7 +222,6 @@ class Velmora:
         took = time.monotonic() - started
         if self.terminal is not None:
             self.read_terminal()
-            os.close(self.terminal)
         else:
             self.output = self.process.stdout.read()
         self.errors.seek(0)
@@ -212,6 +235,9 @@ class Velmora:
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
+        if self.terminal is not None:
+            os.close(self.terminal)
+            self.terminal = None
         self.errors.close()
         shutil.rmtree(self.directory, ignore_errors=True)
 
