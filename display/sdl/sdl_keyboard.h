@@ -6,7 +6,7 @@
 //
 // A poll after a frame was drawn waits for the next frame slot; a poll after nothing was drawn
 // (the program is paused) waits for input instead, up to a short timeout, and so costs next to
-// nothing. Keystrokes wait in a PC's buffer of 16 (see key_mapping.h for the texts). Alt+Enter
+// nothing. Keystrokes wait in a PC's buffer of 15 (see key_mapping.h for the texts). Alt+Enter
 // switches between full screen and window; PrintScreen also saves the screen (screenshots.h).
 // Before the window is open, "Hit any key" takes its key from the terminal (terminal_key.h).
 // Once the window was closed (or, in screensaver mode, destroyed by its host) or a quit signal

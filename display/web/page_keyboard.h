@@ -1,7 +1,7 @@
 // The keyboard of a web page. Each poll shows the picture, keeps the pace and hands the page back
 // to the browser when it is time (Emscripten's Asyncify suspends the program inside
 // emscripten_sleep and resumes it from the browser's event loop), so the program's main loop
-// stays a loop that never returns. Key presses wait in a PC's buffer of 16 keystrokes. When the
+// stays a loop that never returns. Key presses wait in a PC's buffer of 15 keystrokes. When the
 // page asks the program to end, every poll gives Space.
 #pragma once
 
