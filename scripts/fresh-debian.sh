@@ -7,11 +7,12 @@
 #
 # It clones the committed HEAD of this checkout into a fresh copy of a minimal Debian tree and
 # runs each command there in turn with chroot, as root, in a bare environment with no standard
-# input, stopping at the first that fails. The pristine tree is made once with debootstrap and
-# kept in $VELMORA_FRESH_BASE (default /var/tmp/velmora-fresh-debian); every run copies it anew.
-# The copy is removed after a run that passed and kept, with its logs, after one that failed.
-# The tree uses this machine's apt sources, and the extra certificate authorities this machine
-# trusts (its network may re-sign TLS) are put where Debian's ca-certificates takes them in.
+# input, stopping at the first that fails; what they print is shown and kept in the tree's logs.
+# The pristine tree is made once with debootstrap and kept in $VELMORA_FRESH_BASE (default
+# /var/tmp/velmora-fresh-debian); every run copies it anew. The copy is removed after a run that
+# passed and kept, with its logs, after one that failed. The tree uses this machine's apt
+# sources, and the extra certificate authorities this machine trusts (its network may re-sign
+# TLS) are put where Debian's ca-certificates takes them in.
 set -euo pipefail
 source=$(git -C "$(dirname "$0")" rev-parse --show-toplevel)
 base=${VELMORA_FRESH_BASE:-/var/tmp/velmora-fresh-debian}
@@ -41,6 +42,8 @@ make_base() {
 prepare_tree() {
   cp -a "$base/pristine/." "$tree/"
   cp /etc/resolv.conf "$tree/etc/resolv.conf"
+  # debootstrap writes no hosts file; an installed system has one that names localhost.
+  printf '127.0.0.1\tlocalhost\n::1\tlocalhost ip6-localhost ip6-loopback\n' >"$tree/etc/hosts"
   if [[ -f /etc/apt/sources.list.d/debian.sources ]]; then
     cp /etc/apt/sources.list.d/debian.sources "$tree/etc/apt/sources.list.d/"
     rm -f "$tree/etc/apt/sources.list"
@@ -81,9 +84,8 @@ for command in "$@"; do
   start=$SECONDS
   status=0
   chroot "$tree" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    HOME=/root TERM=dumb LANG=C.UTF-8 bash -c "cd /project && $command" </dev/null >"$log" 2>&1 ||
-    status=$?
-  tail -n 30 "$log"
+    HOME=/root TERM=dumb LANG=C.UTF-8 bash -c "cd /project && $command" </dev/null 2>&1 |
+    tee "$log" || status=${PIPESTATUS[0]}
   echo "-- exit $status after $((SECONDS - start)) s"
   [[ $status -eq 0 ]] || { echo "fresh-debian: '$command' failed"; exit 1; }
 done

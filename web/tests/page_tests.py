@@ -1,0 +1,368 @@
+"""The web page in Debian's chromium, headless, as a person uses it: the page is served on
+127.0.0.1, and its canvas and output box are compared with what velmora-render gives for the
+same settings file. Chromium is driven through its own WebDriver, chromedriver.
+
+  python3 page_tests.py --page DIR --render VELMORA_RENDER --out DIR
+                        [--chromium CHROMIUM] [--chromedriver CHROMEDRIVER] [unittest options]
+"""
+
+import argparse
+import base64
+import http.server
+import itertools
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+import urllib.parse
+
+from selenium import webdriver
+from selenium.common.exceptions import TimeoutException
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import WebDriverWait
+
+WIDTH = 320
+HEIGHT = 200
+ROW_BYTES = WIDTH * 4
+CELL = 8  # the report's text cells are 8 x 8 pixels
+PAGE_WIDTH, PAGE_HEIGHT = 960, 720
+WAIT_SECONDS = 15
+POLL_SECONDS = 0.05
+HIT_ANY_KEY = "\r\nHit any key to return to system"
+BLACK = bytes([0, 0, 0, 255]) * (WIDTH * HEIGHT)
+
+# Settings files served beside the page, and given to velmora-render.
+SETTINGS = {
+    "paused.txt": "PAUSED=YES\r\n",
+    "paused-rotating.txt": "PAUSED=YES\r\nRC=YES\r\nX=100\r\nY=60\r\n",
+    "paused-typed.txt": "PAUSED=YES\r\nBL=NO\r\nRADIUS=40\r\n",
+    "draw-overflow.txt": "X=3E9\r\n",
+    "reader-overflow.txt": "X=1E39\r\n",
+}
+
+CONTENT_TYPES = {".html": "text/html", ".js": "text/javascript", ".css": "text/css",
+                 ".wasm": "application/wasm"}
+
+# Reads the canvas from a copy, so that the page's own canvas is not told to prepare for readbacks.
+READ_CANVAS = """
+const c = document.getElementById('screen');
+const copy = document.createElement('canvas');
+copy.width = c.width;
+copy.height = c.height;
+const context = copy.getContext('2d', { willReadFrequently: true });
+context.drawImage(c, 0, 0);
+const data = context.getImageData(0, 0, c.width, c.height).data;
+let bytes = '';
+for (let i = 0; i < data.length; ++i) bytes += String.fromCharCode(data[i]);
+return btoa(bytes);
+"""
+
+options = None  # the command line's folders and programs
+fixtures = None  # the folder of the settings files
+driver = None
+server = None
+console_problems = []  # the console's errors and warnings, each with the test that made it
+render_numbers = itertools.count(1)
+
+
+def render(file):
+    """What velmora-render shows (canvas bytes) and writes (text) for a settings file after one
+    frame; `file` is absolute or one of the fixtures."""
+    raw = os.path.join(options.out, f"render-{next(render_numbers)}.raw")
+    text = subprocess.run([options.render, "--frames", "1", "--raw", raw, "--", file],
+                          cwd=fixtures, capture_output=True, check=True, timeout=30).stdout
+    with open(raw, "rb") as f:
+        return raw_to_rgba(f.read()), text.decode("latin-1")
+
+
+def raw_to_rgba(raw):
+    """The raw screen (attributes, then 6-bit palette) with its palette applied, as canvas bytes."""
+    pixels = WIDTH * HEIGHT
+
+    def level(v):
+        return (v * 255 + 31) // 63
+
+    palette = raw[pixels:]
+    colours = [bytes([level(palette[3 * c]), level(palette[3 * c + 1]),
+                      level(palette[3 * c + 2]), 255]) for c in range(256)]
+    return b"".join(colours[attribute] for attribute in raw[:pixels])
+
+
+def differing_rows(a, b):
+    return [row for row in range(HEIGHT)
+            if a[row * ROW_BYTES:(row + 1) * ROW_BYTES] != b[row * ROW_BYTES:(row + 1) * ROW_BYTES]]
+
+
+def describe_rows(rows):
+    return f"{len(rows)} rows, {rows[0]}...{rows[-1]}" if rows else "no rows"
+
+
+class PageAndSettings(http.server.BaseHTTPRequestHandler):
+    """Serves the page's folder and, beside it, the settings files."""
+
+    def do_GET(self):
+        name = urllib.parse.unquote(urllib.parse.urlsplit(self.path).path.lstrip("/"))
+        candidates = [os.path.join(options.page, name or "index.html"),
+                      os.path.join(fixtures, name)]
+        file = next((f for f in candidates if os.path.isfile(f)), None)
+        if file is None:
+            self.send_error(404)
+            return
+        with open(file, "rb") as f:
+            body = f.read()
+        self.send_response(200)
+        self.send_header("Content-Type",
+                         CONTENT_TYPES.get(os.path.splitext(file)[1], "text/plain"))
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *arguments):
+        pass
+
+
+def chromium_options(user_data_dir):
+    chosen = webdriver.ChromeOptions()
+    if options.chromium:
+        chosen.binary_location = options.chromium
+    for argument in ["--headless=new", "--disable-gpu", "--no-first-run",
+                     "--disable-background-networking", "--disable-component-update",
+                     "--disable-sync", f"--user-data-dir={user_data_dir}",
+                     f"--window-size={PAGE_WIDTH},{PAGE_HEIGHT}"]:
+        chosen.add_argument(argument)
+    if os.geteuid() == 0:
+        chosen.add_argument("--no-sandbox")  # chromium's sandbox does not run as root
+    chosen.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+    return chosen
+
+
+def setUpModule():
+    global fixtures, driver, server
+    shutil.rmtree(options.out, ignore_errors=True)
+    fixtures = os.path.join(options.out, "settings")
+    os.makedirs(fixtures)
+    for name, text in SETTINGS.items():
+        with open(os.path.join(fixtures, name), "wb") as f:
+            f.write(text.encode("latin-1"))
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), PageAndSettings)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    profile = tempfile.TemporaryDirectory(prefix="velmora-chromium-")
+    unittest.addModuleCleanup(profile.cleanup)
+    unittest.addModuleCleanup(server.server_close)
+    unittest.addModuleCleanup(server.shutdown)
+    service = Service(options.chromedriver,
+                      log_path=os.path.join(options.out, "chromedriver.log"))
+    driver = webdriver.Chrome(service=service, options=chromium_options(profile.name))
+    unittest.addModuleCleanup(driver.quit)
+    # The window is made as much larger as its frame takes, so that the page itself has the size.
+    frame = driver.execute_script(
+        "return [outerWidth - innerWidth, outerHeight - innerHeight]")
+    driver.set_window_size(PAGE_WIDTH + frame[0], PAGE_HEIGHT + frame[1])
+
+
+class PageTest(unittest.TestCase):
+    """Opens the page and looks at it and types at it as a person would."""
+
+    def tearDown(self):
+        for entry in driver.get_log("browser"):
+            if entry["level"] in ("WARNING", "SEVERE"):
+                console_problems.append(f"{self.id()}: {entry['level']}: {entry['message']}")
+
+    def open_page(self, query=""):
+        driver.get(f"http://127.0.0.1:{server.server_address[1]}/{query}")
+        self.wait_for(lambda: self.state() == "running", "the page does not start the program")
+
+    @staticmethod
+    def comes_true(condition, seconds):
+        try:
+            WebDriverWait(driver, seconds, POLL_SECONDS).until(lambda _: condition())
+            return True
+        except TimeoutException:
+            return False
+
+    def wait_for(self, condition, failure):
+        if not self.comes_true(condition, WAIT_SECONDS):
+            self.fail(failure)
+
+    def state(self):
+        return driver.execute_script("return document.body.dataset.state")
+
+    def output(self):
+        return driver.execute_script("return document.getElementById('output').textContent")
+
+    def focused(self):
+        return driver.execute_script(
+            "return document.activeElement && document.activeElement.id")
+
+    def canvas(self):
+        return base64.b64decode(driver.execute_script(READ_CANVAS))
+
+    def press(self, key):
+        ActionChains(driver).send_keys(key).perform()
+
+    def screenshot(self, name):
+        driver.save_screenshot(os.path.join(options.out, name))
+
+    def wait_for_canvas(self, expected, what):
+        """Waits until the canvas shows a picture; on a time-out, says how far it was from it."""
+        deadline = time.monotonic() + WAIT_SECONDS
+        while True:
+            shown = self.canvas()
+            if shown == expected:
+                return
+            if time.monotonic() > deadline:
+                rows = describe_rows(differing_rows(shown, expected))
+                self.fail(f"{what}: the canvas still differs in {rows}")
+            time.sleep(POLL_SECONDS)
+
+    def wait_for_movement(self, since):
+        deadline = time.monotonic() + WAIT_SECONDS
+        while time.monotonic() < deadline:
+            now = self.canvas()
+            if now != since:
+                return now
+            time.sleep(POLL_SECONDS)
+        self.fail("the picture does not move")
+
+    def press_until_ended(self, key, name):
+        """"Hit any key" throws away the keys pressed during its first short pause, so the key is
+        pressed again until the program ends, as a person would."""
+        deadline = time.monotonic() + WAIT_SECONDS
+        while time.monotonic() < deadline:
+            self.press(key)
+            if self.comes_true(lambda: self.state() == "ended", 0.2):
+                return
+        self.fail(f"the program does not end on {name}")
+
+
+class PausedRun(PageTest):
+    def test_shows_the_first_frame_tab_moves_and_stops_it_space_ends_it_runs_again(self):
+        expected, _ = render("paused.txt")
+        self.open_page("?settings=paused.txt")
+        self.wait_for_canvas(expected, "the paused picture")
+        self.screenshot("paused.png")
+        focus_before = self.focused()
+
+        self.press(Keys.TAB)
+        moving = self.wait_for_movement(expected)
+        self.wait_for_movement(moving)
+        self.assertEqual(self.focused(), focus_before, "Tab moved the focus")
+        self.screenshot("running.png")
+
+        self.press(Keys.TAB)
+        time.sleep(0.2)
+        stopped = self.canvas()
+        time.sleep(0.3)
+        self.assertTrue(self.canvas() == stopped, "the picture moves after a second Tab")
+
+        self.press(Keys.SPACE)
+        self.wait_for(lambda: self.state() == "ended", "the program does not end on Space")
+        self.assertTrue(self.canvas() == BLACK, "the canvas is not cleared")
+        self.assertEqual(self.output(), "")
+        driver.find_element(By.ID, "run-again").click()
+        self.wait_for_canvas(expected, "the paused picture of the second run")
+
+
+def type_settings():
+    driver.find_element(By.ID, "settings-text").send_keys("PAUSED=YES\nBL=NO\nRADIUS=40")
+    driver.find_element(By.ID, "run-typed").click()
+
+
+def open_settings_file():
+    driver.find_element(By.ID, "settings-file").send_keys(
+        os.path.join(fixtures, "paused-rotating.txt"))
+
+
+class Settings(PageTest):
+    def test_the_program_runs_with_them(self):
+        cases = [
+            ("named in the address, in a folder beside the page",
+             os.path.join(options.page, "examples", "paused.txt"), "?settings=examples/paused.txt",
+             None),
+            ("typed into the box, each line ending in CR LF", "paused-typed.txt", "",
+             type_settings),
+            ("opened from the disk, bytes unchanged", "paused-rotating.txt", "",
+             open_settings_file),
+        ]
+        for name, file, query, give in cases:
+            with self.subTest(name):
+                expected, _ = render(file)
+                self.open_page(query)
+                if give:
+                    give()  # the settings change: the program starts afresh
+                self.wait_for_canvas(expected, file)
+                self.assertEqual(self.state(), "running")
+
+
+class FailureReport(PageTest):
+    def wait_for_output(self, text):
+        self.wait_for(lambda: self.output() == text,
+                      f"the output box does not come to show {text!r}")
+
+    def test_of_a_drawing_operation_is_drawn_on_the_canvas_and_written_to_the_output_box(self):
+        expected, text = render("draw-overflow.txt")
+        self.assertRegex(text, r"^\r\nOverflow in line 0 of module VELMORA {2}at address ")
+        self.open_page("?settings=draw-overflow.txt")
+        self.wait_for_output(text + HIT_ANY_KEY)
+        time.sleep(0.1)
+        # The canvas shows what velmora-render shows, the report included, and below it the line
+        # "Hit any key", which velmora-render, with nobody at its keyboard, never writes.
+        rows = differing_rows(self.canvas(), expected)
+        self.assertTrue(rows, 'no "Hit any key" line on the canvas')
+        self.assertEqual({row // CELL for row in rows}, {rows[0] // CELL},
+                         f"the canvas differs in {describe_rows(rows)}")
+        self.screenshot("report.png")
+
+        self.press_until_ended("a", "a")
+        self.assertEqual(self.output(), text + HIT_ANY_KEY + "\r\n")
+        self.assertTrue(self.canvas() == BLACK, "the canvas is not cleared")
+
+    def test_of_the_settings_reader_before_the_mode_is_entered_goes_to_the_output_box_only(self):
+        _, text = render("reader-overflow.txt")
+        self.assertRegex(text, r"^\r\nOverflow in line 0 ")
+        self.open_page("?settings=reader-overflow.txt")
+        self.wait_for_output(text + HIT_ANY_KEY)
+        self.assertTrue(self.canvas() == BLACK, "the canvas shows something")
+        self.press_until_ended(Keys.ENTER, "Enter")
+        self.assertEqual(self.output(), text + HIT_ANY_KEY + "\r\n")
+
+
+class Console(unittest.TestCase):
+    def test_the_page_makes_no_errors_or_warnings(self):
+        if console_problems:
+            self.fail("\n".join(["the console shows:", *console_problems]))
+
+
+def load_tests(loader, tests, pattern):
+    """The console is looked at last, once every page has been used."""
+    return unittest.TestSuite(loader.loadTestsFromTestCase(case)
+                              for case in (PausedRun, Settings, FailureReport, Console))
+
+
+def parse_options():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--page", required=True, help="the built page's folder")
+    parser.add_argument("--render", required=True, help="velmora-render")
+    parser.add_argument("--out", required=True, help="where screenshots and renders go")
+    parser.add_argument("--chromium", help="chromium (default: the one chromedriver finds)")
+    parser.add_argument("--chromedriver", default=shutil.which("chromedriver"),
+                        help="chromedriver (default: the one on PATH)")
+    given, rest = parser.parse_known_args()
+    if not given.chromedriver:
+        parser.error("no chromedriver on PATH; name it with --chromedriver")
+    for name in ("page", "render", "out", "chromium", "chromedriver"):
+        if getattr(given, name):
+            setattr(given, name, os.path.abspath(getattr(given, name)))
+    return given, rest
+
+
+if __name__ == "__main__":
+    options, unittest_arguments = parse_options()
+    unittest.main(argv=[sys.argv[0], *unittest_arguments], verbosity=2)
