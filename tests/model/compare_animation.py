@@ -47,6 +47,24 @@ FIXED_RUNS = [
     ("radius-below-zero", 100, "", {"MINRAD": "-100", "DELTAR": "-1"}),
     ("huge-position", 10, "", {"X": "1E10"}),
     ("far-off-wrapping", 200, "", {"X": "65600", "Y": "65560"}),
+    # Large circles, where the vertical scaling's rounding starts to matter (213 t / 256 is first
+    # a half at t = 128, and v(128) = 107 rows reach the screen from a centre at y = 40): one
+    # circle a frame, each in a colour of its own, centred on the screen with every radius from 121
+    # to 320, and off the screen with odd and even radii up to 650.
+    ("large-circles", 200, "", {"X": "160", "Y": "40", "DELTAX": "0", "DELTAY": "0",
+                                "RADIUS": "120", "DELTAR": "1", "MAXRAD": "400", "DELTAC": "1",
+                                "BKGNDLINES": False, "PON": False, "LON": False}),
+    ("large-circles-off-the-screen", 150, "", {"X": "-100", "Y": "-60", "DELTAX": "0",
+                                               "DELTAY": "0", "RADIUS": "200", "DELTAR": "3",
+                                               "MAXRAD": "700", "DELTAC": "1", "PON": False,
+                                               "LON": False}),
+    # The largest radius, 32767, from centres far off the screen: an arc crosses it all the same.
+    ("largest-circle-from-the-left", 1, "", {"X": "-32600", "Y": "100", "RADIUS": "32767",
+                                             "DELTAR": "0", "MAXRAD": "40000", "DELTAC": "40",
+                                             "BKGNDLINES": False, "LON": False}),
+    ("largest-circle-from-below", 1, "", {"X": "160", "Y": "27300", "RADIUS": "32767",
+                                          "DELTAR": "0", "MAXRAD": "40000", "DELTAC": "40",
+                                          "BKGNDLINES": False, "LON": False}),
 ]
 
 

@@ -270,6 +270,16 @@ class PausedRun(PageTest):
         self.wait_for_canvas(expected, "the paused picture of the second run")
 
 
+class KeysWithModifiers(PageTest):
+    def test_ctrl_space_and_alt_space_end_the_program_as_space_does(self):
+        expected, _ = render("paused.txt")
+        for modifier, name in ((Keys.CONTROL, "Ctrl+Space"), (Keys.ALT, "Alt+Space")):
+            self.open_page("?settings=paused.txt")
+            self.wait_for_canvas(expected, "the paused picture")
+            ActionChains(driver).key_down(modifier).send_keys(Keys.SPACE).key_up(modifier).perform()
+            self.wait_for(lambda: self.state() == "ended", f"the program does not end on {name}")
+
+
 def type_settings():
     driver.find_element(By.ID, "settings-text").send_keys("PAUSED=YES\nBL=NO\nRADIUS=40")
     driver.find_element(By.ID, "run-typed").click()
@@ -343,7 +353,8 @@ class Console(unittest.TestCase):
 def load_tests(loader, tests, pattern):
     """The console is looked at last, once every page has been used."""
     return unittest.TestSuite(loader.loadTestsFromTestCase(case)
-                              for case in (PausedRun, Settings, FailureReport, Console))
+                              for case in (PausedRun, KeysWithModifiers, Settings, FailureReport,
+                                           Console))
 
 
 def parse_options():
