@@ -65,6 +65,32 @@ FIXED_RUNS = [
     ("largest-circle-from-below", 1, "", {"X": "160", "Y": "27300", "RADIUS": "32767",
                                           "DELTAR": "0", "MAXRAD": "40000", "DELTAC": "40",
                                           "BKGNDLINES": False, "LON": False}),
+    # The edges of the conversions, each side of each: a colour rounding to the ends of 16 bits,
+    # a coordinate at the ends of 32, a radius at its largest and just below 0, and palette start
+    # elements that round into the last valid window (321), past it (322), to the table's end
+    # (577) and beyond it (578), or below 0.
+    ("colour-to-32766", 2, "", {"DELTAC": "32766.5", "PON": True}),
+    ("colour-past-32767", 2, "", {"DELTAC": "32767.5", "PON": True}),
+    ("colour-to-minus-32768", 2, "", {"DELTAC": "-32768.5", "PON": True, "LON": False,
+                                      "CON": False}),
+    ("colour-past-minus-32768", 2, "", {"DELTAC": "-32769", "PON": True, "LON": False,
+                                        "CON": False}),
+    ("x-at-the-top-of-32-bits", 2, "", {"X": "2147483520", "DELTAX": "0"}),
+    ("x-past-the-top-of-32-bits", 2, "", {"X": "2147483648", "DELTAX": "0"}),
+    ("x-at-the-bottom-of-32-bits", 2, "", {"X": "-2147483648", "DELTAX": "0"}),
+    ("x-past-the-bottom-of-32-bits", 2, "", {"X": "-2147483904", "DELTAX": "0"}),
+    ("radius-to-32766", 1, "", {"RADIUS": "32766.5", "DELTAR": "0", "MAXRAD": "40000"}),
+    ("radius-past-32767", 1, "", {"RADIUS": "32767.5", "DELTAR": "0", "MAXRAD": "40000"}),
+    ("radius-just-below-0", 1, "", {"RADIUS": "-0.3", "DELTAR": "0", "MINRAD": "-5"}),
+    ("radius-just-below-0-without-circle", 1, "", {"RADIUS": "-0.3", "DELTAR": "0",
+                                                   "MINRAD": "-5", "CON": False}),
+    ("rotation-by-320.5", 20, "", {"ROTATECOLORS": True, "DELTAP": "320.5"}),
+    ("rotation-by-321", 20, "", {"ROTATECOLORS": True, "DELTAP": "321"}),
+    ("rotation-by-321.5", 20, "", {"ROTATECOLORS": True, "DELTAP": "321.5"}),
+    ("rotation-by-577", 5, "", {"ROTATECOLORS": True, "DELTAP": "577"}),
+    ("rotation-by-577.5", 5, "", {"ROTATECOLORS": True, "DELTAP": "577.5"}),
+    ("rotation-by-578", 5, "", {"ROTATECOLORS": True, "DELTAP": "578"}),
+    ("rotation-by-minus-0.4", 5, "", {"ROTATECOLORS": True, "DELTAP": "-0.4"}),
 ]
 
 
