@@ -49,8 +49,8 @@ class XSession:
             self.env.pop(name, None)
         self.manager = None
         if self.with_manager:
-            # evilwm's own default font is in a package that a minimal system lacks; "fixed" is in
-            # xfonts-base.
+            # evilwm's own default font comes with a package that a minimal system lacks; the X
+            # server has "fixed" built in.
             self.manager = subprocess.Popen(["evilwm", "-fn", "fixed"], env=self.env,
                                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             self._await_manager()
