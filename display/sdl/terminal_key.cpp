@@ -26,20 +26,18 @@ class SignalsLetInWhileAsleep {
   SignalsLetInWhileAsleep(const SignalsLetInWhileAsleep&) = delete;
   SignalsLetInWhileAsleep& operator=(const SignalsLetInWhileAsleep&) = delete;
 
-  // Sleeps until `fd` (if not negative) can be read or `timeout` (if given) has passed, or a signal
-  // came. True when `fd` can be read or has gone.
-  bool sleep(int fd, const Clock::duration* timeout) const {
+  // Sleeps for at most `time`, or until a signal comes.
+  void sleepFor(Clock::duration time) const {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(time);
+    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(time - seconds);
+    const timespec limit{seconds.count(), nanoseconds.count()};
+    ppoll(nullptr, 0, &limit, &awake_);
+  }
+
+  // Sleeps until `fd` can be read (or has gone), or a signal comes; true in the first case.
+  bool awaitInput(int fd) const {
     pollfd watched{fd, POLLIN, 0};
-    timespec limit{};
-    if (timeout != nullptr) {
-      const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(*timeout);
-      limit.tv_sec = seconds.count();
-      limit.tv_nsec =
-          std::chrono::duration_cast<std::chrono::nanoseconds>(*timeout - seconds).count();
-    }
-    const int ready = ppoll(fd >= 0 ? &watched : nullptr, fd >= 0 ? 1 : 0,
-                            timeout != nullptr ? &limit : nullptr, &awake_);
-    return ready > 0;
+    return ppoll(&watched, 1, nullptr, &awake_) > 0;
   }
 
  private:
@@ -59,13 +57,10 @@ void awaitTerminalKey(int fd, std::chrono::milliseconds pause, bool (*stop)()) {
   {
     const SignalsLetInWhileAsleep signals;
     const Clock::time_point pauseEnd = Clock::now() + pause;
-    for (Clock::time_point now; !stop() && (now = Clock::now()) < pauseEnd;) {
-      const Clock::duration left = pauseEnd - now;
-      signals.sleep(-1, &left);
-    }
+    while (!stop() && Clock::now() < pauseEnd) signals.sleepFor(pauseEnd - Clock::now());
     tcflush(fd, TCIFLUSH);
     while (!stop()) {
-      if (!signals.sleep(fd, nullptr)) continue;
+      if (!signals.awaitInput(fd)) continue;
       std::array<char, 64> key{};
       (void)read(fd, key.data(), key.size());  // a key, or the end of a terminal that went away
       break;
