@@ -7,11 +7,9 @@
 // radius 100 of which nine tenths lie off the screen against one wholly on it, at most 1.
 #include <benchmark/benchmark.h>
 
-#include <sstream>
 #include <string>
 
-#include "display/display.h"
-#include "display/offscreen/offscreen_device.h"
+#include "display/offscreen/offscreen_display.h"
 #include "side_by_side.h"
 
 namespace velmora::bench {
@@ -33,14 +31,11 @@ void draw(Display& display, const Circle& circle, int times) {
 // Times `figure` drawn `times` times against `limit` drawn `limitTimes` times.
 void circlePair(benchmark::State& state, const Pair& pair, const Circle& figure, int times,
                 const Circle& limit, int limitTimes) {
-  Screen screen;
-  OffscreenDevice device;
-  std::ostringstream text;
-  Display display(screen, device, text);
-  display.enterMode();
+  OffscreenDisplay offscreen;
+  offscreen.display.enterMode();
   timeSideBySide(
-      state, pair, [&] { draw(display, figure, times); },
-      [&] { draw(display, limit, limitTimes); });
+      state, pair, [&] { draw(offscreen.display, figure, times); },
+      [&] { draw(offscreen.display, limit, limitTimes); });
 }
 
 // One circle of radius 10 R against ten of radius R, in batches large enough to time.

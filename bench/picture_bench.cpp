@@ -1,6 +1,6 @@
 // Showing the picture: the window's conversion of the 64000 attributes into 32-bit pixels through
-// the palette, as its presenter makes it before every present, against a plain copy of the same
-// 256,000 output bytes.
+// the palette, as its presenter makes it before every present. Held to 1 % of a core at 70 frames
+// a second; a plain copy of the same 256,000 output bytes is timed beside it for scale.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -22,8 +22,8 @@ void attributesToPixels(benchmark::State& state) {
   std::vector<std::uint32_t> copy(pixels.size());
   timeSideBySide(
       state,
-      {"64000 attributes into 32-bit pixels through the palette",
-       "plain copy of the 256,000 output bytes", "<= 2"},
+      {"64000 attributes into 32-bit pixels through the palette, once a frame",
+       "1 % of a core at 70 frames a second (a copy of the 256,000 bytes beside it)", "<= 1"},
       [&] {
         toPixels(screen, argbColours(screen), pixels);
         benchmark::DoNotOptimize(pixels.data());
@@ -34,8 +34,9 @@ void attributesToPixels(benchmark::State& state) {
         benchmark::DoNotOptimize(copy.data());
         benchmark::ClobberMemory();
       });
+  holdToShareOfCore(state, 1, 0.01);
 }
-BENCHMARK(attributesToPixels)->Name("picture/attributes_to_pixels_vs_copy")->UseManualTime();
+BENCHMARK(attributesToPixels)->Name("picture/attributes_to_pixels_share_of_core")->UseManualTime();
 
 }  // namespace
 }  // namespace velmora::bench

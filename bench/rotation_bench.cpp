@@ -1,13 +1,13 @@
-// The palette rotation step (validate and load 256 registers from the colour table) against a
-// plain copy of the same 1 KiB, over one whole turn of PALSTART (0...256).
+// The palette rotation step (validate and load 256 registers from the colour table), over one
+// whole turn of PALSTART (0...256), one step a frame. Held to 1 % of a core at 70 frames a second;
+// a plain copy of the same 1 KiB at each step is timed beside it for scale.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cstring>
-#include <sstream>
 
 #include "animation/colour_table.h"
-#include "display/offscreen/offscreen_device.h"
+#include "display/offscreen/offscreen_display.h"
 #include "side_by_side.h"
 
 namespace velmora::bench {
@@ -16,10 +16,8 @@ namespace {
 constexpr int kStartsPerTurn = 257;
 
 void rotationTurn(benchmark::State& state) {
-  Screen screen;
-  OffscreenDevice device;
-  std::ostringstream text;
-  Display display(screen, device, text);
+  OffscreenDisplay offscreen;
+  Display& display = offscreen.display;
   display.enterMode();
   Settings settings;
   setDefaults(settings);
@@ -29,7 +27,8 @@ void rotationTurn(benchmark::State& state) {
   std::array<std::int32_t, kPaletteSize> copy{};
   timeSideBySide(
       state,
-      {"rotation step: validate and load 256 registers", "plain copy of the same 1 KiB", "<= 3"},
+      {"rotation step: validate and load 256 registers, once a frame",
+       "1 % of a core at 70 frames a second (a copy of the same 1 KiB beside it)", "<= 1"},
       [&] {
         for (int step = 0; step < kStartsPerTurn; ++step) rotationStep(settings, table, display);
         benchmark::DoNotOptimize(settings);
@@ -41,8 +40,9 @@ void rotationTurn(benchmark::State& state) {
           benchmark::ClobberMemory();
         }
       });
+  holdToShareOfCore(state, kStartsPerTurn, 0.01);
 }
-BENCHMARK(rotationTurn)->Name("rotation_step/turn_vs_copying_1KiB")->UseManualTime();
+BENCHMARK(rotationTurn)->Name("rotation_step/share_of_core")->UseManualTime();
 
 }  // namespace
 }  // namespace velmora::bench

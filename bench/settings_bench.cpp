@@ -1,12 +1,21 @@
-// The settings reader on a 64 MiB settings file with CR LF line ends, already in the page cache,
-// against a bare read() loop over the same file: its throughput must be at least a third of the
-// loop's, that is, it may take at most three times as long. And its memory stays flat: the
-// program started with that file peaks no higher than started with a file of one line.
+// The settings reader on large files and on a real one.
+//
+// - A 2 GiB sparse file of zero bytes and a 1 GiB file of CR LF lines, already in the page cache,
+//   are read at no less than 200 MB/s on one core; a bare read() loop over the same file runs
+//   beside the reader, so that the figure can be told from the machine's own speed.
+// - Their memory stays flat: velmora-render started with either file peaks no higher than
+//   started with a file of one line.
+// - A real settings file (an example) is read in well under a millisecond, the reader's start-up
+//   included: velmora-settings --values on it, a fresh process each time, against the same
+//   process that reads no file (--version); the difference is the reading.
+//
+// The files are made in the temporary directory and removed at the end.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,28 +27,38 @@
 namespace velmora::bench {
 namespace {
 
-constexpr std::uintmax_t kFileSize = 64ull << 20;
+constexpr std::uintmax_t kZeroFileSize = std::uintmax_t{2} << 30;
+constexpr std::uintmax_t kLinesFileSize = std::uintmax_t{1} << 30;
+constexpr double kLeastBytesPerSecond = 200e6;
 
 // Lines like those of the example settings files: a description, numbers and flags.
-constexpr std::string_view kBlock =
+constexpr std::string_view kLines =
     "Big circles swelling fast, with a turning palette\r\n"
     "MINR=40\r\nMAXR=160\r\nDR=3\r\nDX=2\r\nDY=3.5\r\nDC=0.2\r\n"
     "RC=YES\r\nDP=2\r\nX=160\r\nY=100\r\nR=60\r\nPON=YES\r\nCON=NO\r\n";
 
-// A settings file in the temporary directory, removed with the object.
+// A file in the temporary directory, removed with the object.
 class TemporaryFile {
  public:
-  TemporaryFile(const std::string& name, std::string_view block, std::uintmax_t size)
+  explicit TemporaryFile(const std::string& name)
       : path_(std::filesystem::temp_directory_path() /
-              ("velmora-bench-" + std::to_string(getpid()) + "-" + name)) {
-    std::ofstream out(path_, std::ios::binary);
-    for (std::uintmax_t written = 0; written < size; written += block.size()) out << block;
-  }
+              ("velmora-bench-" + std::to_string(getpid()) + "-" + name)) {}
   ~TemporaryFile() { std::filesystem::remove(path_); }
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
   std::string path() const { return path_.string(); }
+
+  // `block` written again and again up to `size` bytes.
+  void fill(std::string_view block, std::uintmax_t size) const {
+    std::ofstream out(path_, std::ios::binary);
+    for (std::uintmax_t written = 0; written < size; written += block.size()) out << block;
+  }
+  // `size` zero bytes, with no disk block behind them.
+  void makeSparse(std::uintmax_t size) const {
+    std::ofstream(path_).close();
+    std::filesystem::resize_file(path_, size);
+  }
 
  private:
   std::filesystem::path path_;
@@ -53,43 +72,94 @@ void readBare(const std::string& path) {
   ::close(descriptor);
 }
 
-void readerThroughput(benchmark::State& state) {
-  const TemporaryFile file("settings.txt", kBlock, kFileSize);
+void readFile(const std::string& path) {
+  Settings settings;
+  setDefaults(settings);
+  readSettings(settings, path);
+  benchmark::DoNotOptimize(settings);
+}
+
+// The reader's and the bare loop's MB/s; the ratio is the reader's rate over 200 MB/s.
+void timeThroughput(benchmark::State& state, const std::string& what, const TemporaryFile& file) {
   readBare(file.path());  // now it is in the page cache
   timeSideBySide(
       state,
-      {"settings reader, 64 MiB CR LF file in the page cache", "bare read() loop over the file",
-       "<= 3"},
-      [&] {
-        Settings settings;
-        setDefaults(settings);
-        readSettings(settings, file.path());
-        benchmark::DoNotOptimize(settings);
-      },
-      [&] { readBare(file.path()); });
+      {"settings reader, " + what + ", in MB/s", "200 MB/s (a bare read() loop beside it)", ">= 1"},
+      [&] { readFile(file.path()); }, [&] { readBare(file.path()); });
+  const double bytes = static_cast<double>(std::filesystem::file_size(file.path()));
+  const double readerRate = bytes / (state.counters["figure_ns"] * 1e-9);
+  state.counters["reader_MB_per_s"] = readerRate / 1e6;
+  state.counters["bare_read_MB_per_s"] = bytes / (state.counters["limit_ns"] * 1e-9) / 1e6;
+  state.counters["ratio"] = readerRate / kLeastBytesPerSecond;
 }
-BENCHMARK(readerThroughput)
-    ->Name("settings/read_64MiB_vs_bare_read_loop")
+
+void zeroBytesThroughput(benchmark::State& state) {
+  const TemporaryFile file("zeros.txt");
+  file.makeSparse(kZeroFileSize);
+  timeThroughput(state, "2 GiB sparse file of zero bytes", file);
+}
+BENCHMARK(zeroBytesThroughput)
+    ->Name("settings/read_2GiB_of_zero_bytes")
     ->UseManualTime()
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
+
+void linesThroughput(benchmark::State& state) {
+  const TemporaryFile file("lines.txt");
+  file.fill(kLines, kLinesFileSize);
+  timeThroughput(state, "1 GiB file of CR LF lines", file);
+}
+BENCHMARK(linesThroughput)
+    ->Name("settings/read_1GiB_of_CR_LF_lines")
+    ->UseManualTime()
+    ->Iterations(2)
     ->Unit(benchmark::kMillisecond);
 
 void readerMemory(benchmark::State& state) {
-  const TemporaryFile large("large.txt", kBlock, kFileSize);
-  const TemporaryFile small("small.txt", "DX=2\r\n", 1);
+  const TemporaryFile zeros("zeros.txt");
+  zeros.makeSparse(kZeroFileSize);
+  const TemporaryFile lines("lines.txt");
+  lines.fill(kLines, kLinesFileSize);
+  const TemporaryFile small("small.txt");
+  small.fill("DX=2\r\n", 1);
   const auto peak = [](const TemporaryFile& file) {
     return static_cast<double>(peakMemoryKiB({VELMORA_RENDER, "--frames", "1", "--", file.path()}));
   };
   double ratio = 0;
-  for (auto _ : state) ratio = peak(large) / peak(small);
+  for (auto _ : state) ratio = std::max(peak(zeros), peak(lines)) / peak(small);
   state.counters["ratio"] = ratio;
-  state.SetLabel(labelOf({"peak memory of velmora-render with the 64 MiB settings file",
+  state.SetLabel(labelOf({"peak memory of velmora-render with the 2 GiB or the 1 GiB file",
                           "the same with a one-line file", "<= 1.1"}));
 }
 BENCHMARK(readerMemory)
-    ->Name("settings/peak_memory_64MiB_vs_one_line")
+    ->Name("settings/peak_memory_large_files_vs_one_line")
     ->Iterations(1)
     ->Repetitions(3)
     ->Unit(benchmark::kMillisecond);
+
+// The example's reading, start-up included, in milliseconds: the ratio is its time over 1 ms.
+void exampleFile(benchmark::State& state) {
+  const std::string example = std::string(VELMORA_EXAMPLES) + "/big-circles.txt";
+  timeSideBySide(
+      state,
+      {"velmora-settings --values on examples/big-circles.txt, less the same process with "
+       "--version, in ms",
+       "1 ms", "<= 0.1"},
+      [&] {
+        runToEnd({VELMORA_SETTINGS, "--values", example});
+      },
+      [&] {
+        runToEnd({VELMORA_SETTINGS, "--version"});
+      });
+  const double readingNs = state.counters["figure_ns"] - state.counters["limit_ns"];
+  state.counters["reading_us"] = readingNs / 1e3;
+  state.counters["ratio"] = readingNs / 1e6;
+}
+BENCHMARK(exampleFile)
+    ->Name("settings/read_an_example_vs_1ms")
+    ->UseManualTime()
+    ->Iterations(300)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace velmora::bench

@@ -64,4 +64,15 @@ void timeSideBySide(benchmark::State& state, const Pair& pair, Figure&& figure, 
   state.SetLabel(labelOf(pair));
 }
 
+// For work done once a frame: the share of one core that `state`'s figure takes at the real
+// screen's 70 frames a second, over `share` (0.01 for 1 %), becomes the ratio; the counter
+// "core_percent" keeps the share itself.
+inline void holdToShareOfCore(benchmark::State& state, double perFrameCalls, double share) {
+  constexpr double kFramesPerSecond = 70;
+  const double perFrameNs = state.counters["figure_ns"] / perFrameCalls;
+  const double coreShare = perFrameNs * 1e-9 * kFramesPerSecond;
+  state.counters["core_percent"] = 100 * coreShare;
+  state.counters["ratio"] = coreShare / share;
+}
+
 }  // namespace velmora::bench

@@ -3,10 +3,8 @@
 #pragma once
 
 #include <cstdint>
-#include <sstream>
 
-#include "display/display.h"
-#include "display/offscreen/offscreen_device.h"
+#include "display/offscreen/offscreen_display.h"
 #include "settings/settings.h"
 
 namespace velmora::bench {
@@ -15,7 +13,7 @@ namespace velmora::bench {
 // MINRAD 5 up to MAXRAD 75 and back, one pixel per frame.
 inline constexpr int kRadiusCycleFrames = 140;
 
-class StartedProgram {
+class StartedProgram : public OffscreenDisplay {
  public:
   // Runs the program itself (start-up, background, main loop) for `frames` frames.
   explicit StartedProgram(std::uint64_t frames);
@@ -23,10 +21,6 @@ class StartedProgram {
   // Takes frame steps until the radius stands at MINRAD, so that the next frame starts a cycle.
   void advanceToRadiusCycle();
 
-  Screen screen;
-  OffscreenDevice device;
-  std::ostringstream text;
-  Display display{screen, device, text};
   Settings settings;  // the record as the program left it
 };
 

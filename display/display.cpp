@@ -6,7 +6,6 @@
 #include "common/failure.h"
 #include "common/numbers.h"
 #include "display/circle_outline.h"
-#include "display/palette_registers.h"
 #include "display/vga_palette.h"
 
 namespace velmora {
@@ -52,11 +51,6 @@ void Display::loadPalette(std::span<const std::int32_t> table, std::int32_t k) {
   if (k < 0 || k > n) throw Failure(ErrorCode::kSubscriptOutOfRange, Site::kLoadPalette);
   if (n - k < kPaletteSize) throw Failure(ErrorCode::kIllegalFunctionCall, Site::kLoadPalette);
   const auto window = table.subspan(static_cast<std::size_t>(k)).first<kPaletteSize>();
-  // The usual load, in one go: every register changes, so the order of the writes does not show.
-  if (loadAllRegisters(window, screen_.palette)) {
-    ++screen_.revision;
-    return;
-  }
   for (const std::int32_t value : window) {
     if (value != -1 && (value & ~kPaletteValueBits) != 0) {
       throw Failure(ErrorCode::kIllegalFunctionCall, Site::kLoadPalette);

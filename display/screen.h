@@ -25,6 +25,17 @@ constexpr std::uint8_t expandLevel(std::uint8_t level) {
   return static_cast<std::uint8_t>((level * 255 + 31) / 63);
 }
 
+// A palette register as pictures and windows show it: 8-bit channels.
+struct ShownColour {
+  std::uint8_t r = 0;
+  std::uint8_t g = 0;
+  std::uint8_t b = 0;
+};
+
+constexpr ShownColour shownColour(const Rgb& levels) {
+  return {expandLevel(levels.r), expandLevel(levels.g), expandLevel(levels.b)};
+}
+
 struct Screen {
   // Attributes, rows top to bottom, each left to right.
   std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels{};

@@ -21,7 +21,8 @@ int writeToFile(GifFileType* gif, const GifByteType* bytes, int length) {
 ColorMapObject colourTable(const std::array<Rgb, kPaletteSize>& palette,
                            std::array<GifColorType, kPaletteSize>& colours) {
   for (int i = 0; i < kPaletteSize; ++i) {
-    colours[i] = {expandLevel(palette[i].r), expandLevel(palette[i].g), expandLevel(palette[i].b)};
+    const ShownColour shown = shownColour(palette[i]);
+    colours[i] = {shown.r, shown.g, shown.b};
   }
   return {kPaletteSize, 8, false, colours.data()};
 }

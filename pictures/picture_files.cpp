@@ -26,8 +26,8 @@ void writePng(std::FILE* file, const Screen& screen) {
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color colours[kPaletteSize];
   for (int i = 0; i < kPaletteSize; ++i) {
-    colours[i] = {expandLevel(screen.palette[i].r), expandLevel(screen.palette[i].g),
-                  expandLevel(screen.palette[i].b)};
+    const ShownColour shown = shownColour(screen.palette[i]);
+    colours[i] = {shown.r, shown.g, shown.b};
   }
   png_set_PLTE(png, info, colours, kPaletteSize);
   // Pixels 1.2 times taller than wide: 6 pixels per unit across, 5 down.

@@ -1,46 +1,20 @@
 #include "settings/line_splitter.h"
 
-#include <algorithm>
 #include <new>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "common/failure.h"
 
 namespace velmora {
 namespace {
 
-constexpr int kEnd = -1;
 constexpr int kLineFeed = 10;
 constexpr int kCarriageReturn = 13;
 constexpr int kCtrlZ = 26;
 
-// Bit i set when bytes[i] is a carriage return, line feed, zero byte or Ctrl-Z, for 64 bytes.
-std::uint64_t specialBits(const char* bytes) {
-  std::uint64_t bits = 0;
-#if defined(__SSE2__)
-  const __m128i cr = _mm_set1_epi8(kCarriageReturn);
-  const __m128i lf = _mm_set1_epi8(kLineFeed);
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i ctrlZ = _mm_set1_epi8(kCtrlZ);
-  for (int part = 0; part < 4; ++part) {
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
-    const __m128i hits =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, cr), _mm_cmpeq_epi8(b, lf)),
-                     _mm_or_si128(_mm_cmpeq_epi8(b, zero), _mm_cmpeq_epi8(b, ctrlZ)));
-    bits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits)))
-            << (16 * part);
-  }
-#else
-  for (int i = 0; i < 64; ++i) {
-    const char b = bytes[i];
-    const bool special = b == kCarriageReturn || b == kLineFeed || b == 0 || b == kCtrlZ;
-    bits |= static_cast<std::uint64_t>(special) << i;
-  }
-#endif
-  return bits;
+bool isSpecial(int b) { return b == kCarriageReturn || b == kLineFeed || b == 0 || b == kCtrlZ; }
+
+[[noreturn]] void failOverLong() {
+  throw Failure(ErrorCode::kIllegalFunctionCall, Site::kSettingsLine);
 }
 
 }  // namespace
@@ -48,7 +22,8 @@ std::uint64_t specialBits(const char* bytes) {
 LineSplitter::LineSplitter(Source source) : source_(std::move(source)) {}
 
 bool LineSplitter::next(std::string& line) {
-  if (atEnd()) return false;
+  const int c = peek();
+  if (c == kEnd || c == kCtrlZ) return false;
   try {
     readLine(line);
   } catch (const std::bad_alloc&) {
@@ -57,70 +32,49 @@ bool LineSplitter::next(std::string& line) {
   return true;
 }
 
-bool LineSplitter::nextCopied(std::string_view& line, std::string& storage) {
-  if (!next(storage)) return false;
-  line = storage;
-  return true;
-}
-
-void LineSplitter::markWindow(std::size_t start) {
-  windowStart_ = start;
-  window_ = specialBits(buffer_.data() + start);
-  if (const std::size_t filled = filled_ - start; filled < kWindow) {
-    window_ &= (std::uint64_t{1} << filled) - 1;
-  }
-}
-
-bool LineSplitter::atEnd() {
-  const int c = peek();
-  return c == kEnd || c == kCtrlZ;
-}
-
-int LineSplitter::peek() {
-  if (position_ == filled_) {
-    filled_ = source_(buffer_.data(), kBlock);
-    windowStart_ = kNoWindow;
-    position_ = 0;
-    if (filled_ == 0) return kEnd;
-  }
-  return static_cast<unsigned char>(buffer_[position_]);
+bool LineSplitter::refill() {
+  filled_ = source_(buffer_.data(), kBlock);
+  position_ = 0;
+  return filled_ > 0;
 }
 
 void LineSplitter::skipZeroBytes() {
   while (peek() == 0) {
-    const char* begin = buffer_.data() + position_;
-    const char* end = buffer_.data() + filled_;
-    const char* nonZero = std::find_if(begin, end, [](char b) { return b != 0; });
-    const auto skipped = static_cast<std::size_t>(nonZero - begin);
-    position_ += skipped;
-    offset_ += skipped;
+    const std::size_t skipped = countWhile([](char b) { return b == 0; });
+    skip(skipped);
     facts_.zeroBytes += skipped;
   }
+}
+
+void LineSplitter::appendOrdinaryBytes(std::string& line) {
+  const std::size_t count = countWhile([](char b) { return !isSpecial(b); });
+  if (line.size() + count > kLongestLine) failOverLong();
+  line.append(buffer_.data() + position_, count);
+  skip(count);
 }
 
 void LineSplitter::readLine(std::string& line) {
   line.clear();
   facts_ = {.number = facts_.number + 1};
   bool afterLineFeed = false;
-  for (;;) {
-    skipZeroBytes();
-    const int c = peek();
-    if (c == kEnd || c == kCtrlZ) return;
-    ++position_;
-    ++offset_;
-    if (c == kCarriageReturn && !afterLineFeed) {
+  for (int c = peek(); c != kEnd && c != kCtrlZ; c = peek()) {
+    if (!isSpecial(c)) {
+      appendOrdinaryBytes(line);
+      afterLineFeed = false;
+    } else if (c == 0) {
       skipZeroBytes();
-      if (peek() == kLineFeed) {
-        ++position_;
-        ++offset_;
-      }
+    } else if (c == kCarriageReturn && !afterLineFeed) {
+      skip(1);
+      skipZeroBytes();
+      if (peek() == kLineFeed) skip(1);
       return;
+    } else {
+      if (line.size() == kLongestLine) failOverLong();
+      skip(1);
+      line += static_cast<char>(c);
+      afterLineFeed = c == kLineFeed;
+      if (afterLineFeed) ++facts_.lineFeeds;
     }
-    if (line.size() == kLongestLine)
-      throw Failure(ErrorCode::kIllegalFunctionCall, Site::kSettingsLine);
-    line += static_cast<char>(c);
-    afterLineFeed = c == kLineFeed;
-    if (afterLineFeed) ++facts_.lineFeeds;
   }
 }
 

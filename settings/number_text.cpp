@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
-#include <string>
 
 #include "common/failure.h"
 #include "common/numbers.h"
+#include "common/upper_case.h"
 
 namespace velmora {
 namespace {
@@ -21,7 +22,6 @@ constexpr std::uint64_t kLargest32Bits = 0xFFFF'FFFF;
 bool isLeadingBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 bool isBlank(char c) { return isLeadingBlank(c) || c == '\r'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 [[noreturn]] void fail(ErrorCode code) { throw Failure(code, Site::kSettingsNumber); }
 
@@ -33,7 +33,7 @@ class Cursor {
   // The next character that is not a blank, upper-cased; 0 after the last one.
   char peek() {
     while (next_ < text_.size() && isBlank(text_[next_])) ++next_;
-    return next_ < text_.size() ? upper(text_[next_]) : '\0';
+    return next_ < text_.size() ? upperCased(text_[next_]) : '\0';
   }
   // Makes the character that `peek` gave part of the number.
   void take() { end_ = ++next_; }
@@ -58,9 +58,10 @@ struct Decimal {
   bool hasDigits = false;
   bool hasPoint = false;
   bool hasExponent = false;
-  std::string significant;  // at most 18 digits, without leading zeros
-  long scale = 0;           // the power of ten of the last significant digit
-  long exponent = 0;        // the written exponent, held within +-kExponentBound
+  std::array<char, kSignificantDigits> significant{};  // without leading zeros
+  std::size_t digits = 0;                              // how many of them there are
+  long scale = 0;     // the power of ten of the last significant digit
+  long exponent = 0;  // the written exponent, held within +-kExponentBound
 
   bool isEmpty() const { return !hasSign && !hasDigits && !hasPoint && !hasExponent; }
 };
@@ -73,10 +74,10 @@ void scanMantissa(Cursor& cursor, Decimal& d) {
       continue;
     }
     d.hasDigits = true;
-    if (c == '0' && d.significant.empty()) {
+    if (c == '0' && d.digits == 0) {
       if (d.hasPoint) --d.scale;  // a leading zero is not significant, but it has its place
-    } else if (d.significant.size() < kSignificantDigits) {
-      d.significant += c;
+    } else if (d.digits < kSignificantDigits) {
+      d.significant[d.digits++] = c;
       if (d.hasPoint) --d.scale;
     } else if (!d.hasPoint) {
       ++d.scale;  // a dropped digit before the point still moves the others up
@@ -97,11 +98,34 @@ void scanExponent(Cursor& cursor, Decimal& d) {
   if (negative) d.exponent = -d.exponent;
 }
 
+// Powers of ten that a double holds exactly.
+constexpr std::array<double, 23> kExactPowersOfTen = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr std::uint64_t kExactIntegers = std::uint64_t{1} << 53;
+
 // The decimal rounded correctly to double; infinite when it is too large for one.
 double decimalValue(const Decimal& d) {
-  if (d.significant.empty()) return d.hasDigits && d.negative ? -0.0 : 0.0;
-  const std::string text = d.significant + 'e' + std::to_string(d.scale + d.exponent);
-  const double magnitude = std::strtod(text.c_str(), nullptr);
+  if (d.digits == 0) return d.hasDigits && d.negative ? -0.0 : 0.0;
+  const long power = d.scale + d.exponent;
+  std::uint64_t integer = 0;
+  for (std::size_t i = 0; i < d.digits; ++i) {
+    integer = integer * 10 + static_cast<unsigned>(d.significant[i] - '0');
+  }
+  double magnitude = 0;
+  if (integer <= kExactIntegers && power >= -22 && power <= 22) {
+    // Both the digits and the power of ten are exact doubles, so one operation rounds correctly.
+    const double scale = kExactPowersOfTen[static_cast<std::size_t>(power < 0 ? -power : power)];
+    magnitude =
+        power < 0 ? static_cast<double>(integer) / scale : static_cast<double>(integer) * scale;
+  } else {
+    // The digits as an integer times a power of ten, e.g. "12345678901234567e-30".
+    std::array<char, kSignificantDigits + 16> text{};
+    char* end = std::copy_n(d.significant.begin(), d.digits, text.begin());
+    *end++ = 'e';
+    std::to_chars(end, text.data() + text.size() - 1, power);
+    magnitude = std::strtod(text.data(), nullptr);
+  }
   return d.negative ? -magnitude : magnitude;
 }
 
@@ -176,77 +200,13 @@ NumberText readPrefixed(Cursor& cursor) {
   return {static_cast<float>(value), cursor.end()};
 }
 
-// A table of the characters in `set`, for a quick test of any byte.
-using CharacterSet = std::array<bool, 256>;
-constexpr CharacterSet characterSet(std::string_view set) {
-  CharacterSet in{};
-  for (char c : set) in[static_cast<unsigned char>(c)] = true;
-  return in;
-}
-constexpr bool contains(const CharacterSet& set, char c) {
-  return set[static_cast<unsigned char>(c)];
-}
+}  // namespace
 
-// The characters that can start a number, and the blanks that may stand before one.
-constexpr CharacterSet kMayStartNumber = characterSet("0123456789 \t\n\r+-.&%#!EeDd");
-// The characters that, directly after digits, may continue the number or be blanks inside it.
-constexpr CharacterSet kMayContinueNumber = characterSet("0123456789 \t\n\r.EeDd%&#!");
-
-constexpr std::size_t kExactDigits = 15;
-constexpr std::array<double, kExactDigits + 1> kPowersOfTen = {
-    1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-
-// The common values read without the general rules: a text that is no number at all (its first
-// character can start none), and a plain decimal -- an optional sign, at most 15 digits with at
-// most one ".", then the end or a character that cannot continue it. Such a decimal is m / 10^k
-// with m < 10^15 and k <= 15, both exact doubles, so the one division rounds it correctly, to
-// the very double that the general rules give.
-bool readCommonNumber(std::string_view text, NumberText& number) {
-  if (text.empty() || !contains(kMayStartNumber, text[0])) {
-    number = {0.0f, 0};
-    return true;
-  }
-  std::size_t i = text[0] == '+' || text[0] == '-' ? 1 : 0;
-  std::uint64_t digits = 0;
-  std::size_t count = 0;
-  std::size_t fraction = 0;
-  bool point = false;
-  for (; i < text.size() && count <= kExactDigits; ++i) {
-    const char c = text[i];
-    if (isDigit(c)) {
-      digits = digits * 10 + static_cast<unsigned>(c - '0');
-      ++count;
-      fraction += point ? 1 : 0;
-    } else if (c == '.' && !point) {
-      point = true;
-    } else {
-      break;
-    }
-  }
-  if (count == 0 || count > kExactDigits ||
-      (i < text.size() && contains(kMayContinueNumber, text[i]))) {
-    return false;
-  }
-  // Far below the single-precision limit: no Overflow, and rounding to float is all `store` does.
-  double magnitude = static_cast<double>(digits);
-  if (fraction > 0) magnitude /= kPowersOfTen[fraction];
-  number = {static_cast<float>(text[0] == '-' ? -magnitude : magnitude), i};
-  return true;
-}
-
-// The general rules, kept out of line so that the common numbers need no large stack frame.
-[[gnu::noinline]] NumberText readAnyNumber(std::string_view text) {
+NumberText readNumberText(std::string_view text) {
   std::size_t start = 0;
   while (start < text.size() && isLeadingBlank(text[start])) ++start;
   Cursor cursor(text.substr(0, start + std::min(kExamined, text.size() - start)), start);
   return start < text.size() && text[start] == '&' ? readPrefixed(cursor) : readDecimal(cursor);
-}
-
-}  // namespace
-
-NumberText readNumberText(std::string_view text) {
-  NumberText number;
-  return readCommonNumber(text, number) ? number : readAnyNumber(text);
 }
 
 }  // namespace velmora

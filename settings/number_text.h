@@ -1,8 +1,10 @@
 // The number in a settings value: how the text after "=" becomes a number.
 //
-//   readNumberText(" 1 000.5E2 apples").value == 100050.0f   // the rest after the number is
-//   ignored readNumberText("YES").value == 0.0f                       // no digits at all: 0
-//   readNumberText("&HFFFF").value == -1.0f                   // 0...65535 reads as 16 bits
+// clang-format off
+//   readNumberText(" 1 000.5E2 apples").value == 100050.0f  // what follows the number is ignored
+//   readNumberText("YES").value == 0.0f                      // no digits at all: 0
+//   readNumberText("&HFFFF").value == -1.0f                  // 0...65535 reads as 16 bits
+// clang-format on
 //
 // Leading spaces, tabs and line feeds are skipped. From the first other character on, at most 255
 // characters are examined, and spaces, tabs, line feeds and carriage returns among them are

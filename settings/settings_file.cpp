@@ -9,14 +9,15 @@
 #include <filesystem>
 #include <utility>
 
+#include "common/upper_case.h"
+
 namespace velmora {
 namespace {
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return upper(x) == upper(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return upperCased(x) == upperCased(y);
+         });
 }
 
 // The tail without its leading and trailing spaces: the name to look up.
@@ -87,9 +88,7 @@ OpenProblem problemOf(int error) {
 
 std::string settingsFileName(std::string_view commandTail) {
   const auto first = commandTail.find_first_not_of(' ');
-  std::string name(first == std::string_view::npos ? "" : commandTail.substr(first));
-  for (char& c : name) c = upper(c);
-  return name;
+  return upperCased(first == std::string_view::npos ? "" : commandTail.substr(first));
 }
 
 std::optional<SettingsFile> SettingsFile::open(std::string_view commandTail, OpenProblem* problem) {
@@ -129,14 +128,6 @@ SettingsFile::~SettingsFile() {
 std::size_t SettingsFile::read(char* buffer, std::size_t size) {
   for (;;) {
     const ssize_t count = ::read(descriptor_, buffer, size);
-    if (count >= 0) return static_cast<std::size_t>(count);
-    if (errno != EINTR) return 0;
-  }
-}
-
-std::size_t SettingsFile::readAt(char* buffer, std::size_t size, std::uint64_t offset) const {
-  for (;;) {
-    const ssize_t count = ::pread(descriptor_, buffer, size, static_cast<off_t>(offset));
     if (count >= 0) return static_cast<std::size_t>(count);
     if (errno != EINTR) return 0;
   }

@@ -40,8 +40,6 @@ class SettingsFile {
 
   // Reads up to `size` bytes; 0 at the end of the file (a read error ends it too).
   std::size_t read(char* buffer, std::size_t size);
-  // The same from `offset` on, leaving the position of `read` alone; safe from several threads.
-  std::size_t readAt(char* buffer, std::size_t size, std::uint64_t offset) const;
 
   const std::string& path() const { return path_; }
   std::uint64_t size() const { return size_; }  // when it was opened

@@ -10,8 +10,8 @@
 // names nothing. The value is read as a number (number_text.h) whatever the key, so a bad number
 // ends the program even on a line that sets nothing, and the number is assigned to every field
 // that the key names in `kNumberKeys`. Then, if the value is exactly YES or TRUE (TRUE, -1) or NO
-// or FALSE (FALSE, 0), that truth value goes to every field the key names in `kFlagKeys`. The
-// tables are searched row by row, and a key may name fields in several rows.
+// or FALSE (FALSE, 0), that truth value goes to every field the key names in `kFlagKeys`. A key
+// may name fields in several rows; they are set in table order.
 //
 // Failures: those of the number (Site::kSettingsNumber); "Out of string space" when memory runs
 // out (Site::kSettingsLine).
@@ -19,6 +19,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,22 +37,33 @@ struct SettingKey {
 extern const std::array<SettingKey, 10> kNumberKeys;  // in the order they are tested
 extern const std::array<SettingKey, 7> kFlagKeys;
 
-// What one line did.
-struct LineEffect {
-  bool hasKey = false;                         // an "=" follows at least one character
-  std::string key;                             // upper-cased, everything before the first "="
-  std::string value;                           // upper-cased, everything after it
-  float number = 0;                            // the value read as a number
-  std::size_t numberEnd = 0;                   // where the number's text ends in the value
-  std::optional<float> word;                   // TRUE or FALSE when the value is a truth word
-  std::vector<std::string_view> numberFields;  // the fields set to `number`, in table order
-  std::vector<std::string_view> flagFields;    // the fields set to `*word`, in table order
+// The fields one key names, in table order: their names and the fields themselves.
+struct NamedFields {
+  std::vector<std::string_view> names;
+  std::vector<float Settings::*> members;
+};
+struct KeyFields {
+  NamedFields numbers;  // the fields that take the value's number
+  NamedFields flags;    // the fields that take the value's truth word
 };
 
-LineEffect applySettingsLine(Settings& settings, std::string_view line);
+// What an upper-cased key names; nothing when it names no field.
+const KeyFields* fieldsNamedBy(std::string_view key);
 
-// Does to the record exactly what `applySettingsLine` does, with the same failures, but keeps no
-// record of it and allocates nothing: the reader's path for every line of the file.
-void assignSettingsLine(Settings& settings, std::string_view line);
+// What one line did.
+struct LineEffect {
+  bool hasKey = false;                             // an "=" follows at least one character
+  std::string key;                                 // upper-cased, everything before the first "="
+  std::string value;                               // upper-cased, everything after it
+  float number = 0;                                // the value read as a number
+  std::size_t numberEnd = 0;                       // where the number's text ends in the value
+  std::optional<float> word;                       // TRUE or FALSE when the value is a truth word
+  std::span<const std::string_view> numberFields;  // the fields set to `number`, in table order
+  std::span<const std::string_view> flagFields;    // the fields set to `*word`, in table order
+};
+
+// Applies the line to the record; `effect`, when given, is told what the line did.
+void applySettingsLine(Settings& settings, std::string_view line, LineEffect* effect);
+LineEffect applySettingsLine(Settings& settings, std::string_view line);
 
 }  // namespace velmora

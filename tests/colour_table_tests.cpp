@@ -1,16 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "animation/colour_table.h"
 #include "common/failure.h"
-#include "display/offscreen/offscreen_device.h"
+#include "display/offscreen/offscreen_display.h"
 #include "display/vga_palette.h"
 
 namespace velmora {
 namespace {
 
-class ColourTableTest : public ::testing::Test {
+class ColourTableTest : public ::testing::Test, protected OffscreenDisplay {
  protected:
   void SetUp() override {
     setDefaults(s);
@@ -19,10 +17,6 @@ class ColourTableTest : public ::testing::Test {
 
   Settings s;
   PalTable table{};
-  Screen screen;
-  OffscreenDevice device;
-  std::ostringstream text;
-  Display display{screen, device, text};
 };
 
 std::int32_t rgb(int r, int g, int b) { return r + 256 * g + 65536 * b; }

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <set>
 #include <sstream>
 #include <utility>
+#include <vector>
 
 #include "common/failure.h"
 #include "display/display.h"
-#include "display/offscreen/offscreen_device.h"
+#include "display/offscreen/offscreen_display.h"
 #include "display/vga_palette.h"
 
 namespace velmora {
@@ -14,7 +16,7 @@ namespace {
 
 using Pixels = std::set<std::pair<int, int>>;
 
-class DisplayTest : public ::testing::Test {
+class DisplayTest : public ::testing::Test, protected OffscreenDisplay {
  protected:
   void SetUp() override { display.enterMode(); }
 
@@ -38,11 +40,6 @@ class DisplayTest : public ::testing::Test {
     ADD_FAILURE() << "no failure";
     return ErrorCode{};
   }
-
-  Screen screen;
-  OffscreenDevice device;
-  std::ostringstream text;
-  Display display{screen, device, text};
 };
 
 TEST_F(DisplayTest, EnteringTheModeClearsTheScreenAndLoadsTheDefaultPalette) {
@@ -252,6 +249,48 @@ TEST_F(DisplayTest, PaletteLoadsCheckTheWindowAndEveryValueFirst) {
   EXPECT_EQ(screen.palette[0], (Rgb{3, 2, 1}));
   EXPECT_EQ(screen.palette[6], before[6]);  // -1 leaves the register unchanged
   EXPECT_EQ(screen.palette[255], (Rgb{63, 63, 63}));
+}
+
+// Channels that differ from register to register and from one another.
+Rgb channelsOf(int i) {
+  return {static_cast<std::uint8_t>(i % 64), static_cast<std::uint8_t>((5 * i + 7) % 64),
+          static_cast<std::uint8_t>((11 * i + 3) % 64)};
+}
+
+std::int32_t valueOf(const Rgb& rgb) { return rgb.r + 256 * rgb.g + 65536 * rgb.b; }
+
+TEST_F(DisplayTest, PaletteLoadsGiveEveryRegisterTheChannelsOfItsValue) {
+  std::vector<std::int32_t> table(kPaletteSize);
+  for (int i = 0; i < kPaletteSize; ++i)
+    table[static_cast<std::size_t>(i)] = valueOf(channelsOf(i));
+  screen.pixels.fill(0xAA);
+  display.loadPalette(table, 0);
+  for (int i = 0; i < kPaletteSize; ++i) EXPECT_EQ(screen.palette[i], channelsOf(i)) << i;
+  EXPECT_EQ(screen.pixels.back(), 0xAA);  // nothing runs past the last register
+}
+
+// Anything but a palette value anywhere in the window fails before a register changes; -1 leaves
+// only its own register alone.
+TEST_F(DisplayTest, PaletteLoadsLeaveEveryRegisterAloneUnlessAllArePaletteValues) {
+  const Rgb untouched{1, 2, 3};
+  for (const int position : {0, 7, 8, 100, 247, 248, 255}) {
+    for (const std::int32_t odd : {-1, -2, 0x40, 0x4000, 0x400000, 0x01000000, INT_MIN}) {
+      std::vector<std::int32_t> table(kPaletteSize, 0x3F3F3F);
+      table[static_cast<std::size_t>(position)] = odd;
+      screen.palette.fill(untouched);
+      if (odd != -1) {
+        EXPECT_EQ(failureOf([&] { display.loadPalette(table, 0); }),
+                  ErrorCode::kIllegalFunctionCall)
+            << position << " " << odd;
+        for (const Rgb& rgb : screen.palette) ASSERT_EQ(rgb, untouched) << position << " " << odd;
+        continue;
+      }
+      display.loadPalette(table, 0);
+      for (int i = 0; i < kPaletteSize; ++i) {
+        ASSERT_EQ(screen.palette[i], i == position ? untouched : (Rgb{63, 63, 63})) << position;
+      }
+    }
+  }
 }
 
 TEST_F(DisplayTest, MessageLinesStartOnAFreshLineWhenTheyDoNotFit) {

@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "animation/figure.h"
 #include "common/failure.h"
-#include "display/offscreen/offscreen_device.h"
+#include "display/offscreen/offscreen_display.h"
 
 namespace velmora {
 namespace {
 
-class FigureTest : public ::testing::Test {
+class FigureTest : public ::testing::Test, protected OffscreenDisplay {
  protected:
   void SetUp() override {
     setDefaults(s);
@@ -28,10 +26,6 @@ class FigureTest : public ::testing::Test {
   }
 
   Settings s;
-  Screen screen;
-  OffscreenDevice device;
-  std::ostringstream text;
-  Display display{screen, device, text};
 };
 
 TEST_F(FigureTest, DefaultsMoveDiagonallyAndBounceOffTheEdgesAndRadiusBounds) {

@@ -6,12 +6,10 @@
 
 #include <filesystem>
 #include <functional>
-#include <sstream>
 
 #include "animation/colour_table.h"
 #include "animation/figure.h"
-#include "display/display.h"
-#include "display/offscreen/offscreen_device.h"
+#include "display/offscreen/offscreen_display.h"
 #include "gif_decoding.h"
 #include "pictures/gif_recorder.h"
 #include "temporary_directory.h"
@@ -29,7 +27,7 @@ class GifRecorderTest : public ::testing::Test {
 };
 
 // The program's start: the colour table loaded, the background drawn; and what it draws next.
-struct Animation {
+struct Animation : OffscreenDisplay {
   Animation() {
     setDefaults(settings);
     settings.ROTATECOLORS = TRUE;
@@ -37,10 +35,6 @@ struct Animation {
     buildColourTable(settings, table, display);
     drawBackground(settings, display);
   }
-  Screen screen;
-  OffscreenDevice device;
-  std::ostringstream text;
-  Display display{screen, device, text};
   Settings settings;
   PalTable table{};
 };

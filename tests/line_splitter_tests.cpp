@@ -1,12 +1,15 @@
 // How the bytes of a settings file become lines: carriage returns, bare line feeds, zero bytes,
-// Ctrl-Z and the longest line, whatever sizes the reads come in.
+// Ctrl-Z and the longest line, whatever sizes the reads come in; and every line starts at the
+// same offset however the reads cut the file.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstring>
+#include <cstdint>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "bytes_source.h"
 #include "common/failure.h"
 #include "settings/line_splitter.h"
 
@@ -15,19 +18,8 @@ namespace {
 
 using namespace std::string_literals;
 
-// A source that hands out `bytes` in reads of at most `chunk` bytes.
-LineSplitter::Source sourceOf(std::string bytes, std::size_t chunk) {
-  return [bytes = std::move(bytes), chunk, at = std::size_t{0}](char* buffer,
-                                                                std::size_t size) mutable {
-    const std::size_t count = std::min({size, chunk, bytes.size() - at});
-    std::memcpy(buffer, bytes.data() + at, count);
-    at += count;
-    return count;
-  };
-}
-
 std::vector<std::string> linesOf(const std::string& bytes, std::size_t chunk) {
-  LineSplitter splitter(sourceOf(bytes, chunk));
+  LineSplitter splitter(bytesSource(bytes, chunk));
   std::vector<std::string> lines;
   for (std::string line; splitter.next(line);) lines.push_back(line);
   return lines;
@@ -74,9 +66,9 @@ TEST(LineSplitter, SplitsAtCarriageReturnsWhateverTheReadSizes) {
 
 TEST(LineSplitter, CountsLinesLineFeedsAndZeroBytes) {
   LineSplitter splitter(
-      sourceOf("A\r\nB\nC\0\r\0\n\x1a"
-               "D"s,
-               4));
+      bytesSource("A\r\nB\nC\0\r\0\n\x1a"
+                  "D"s,
+                  4));
   std::string line;
   ASSERT_TRUE(splitter.next(line));
   EXPECT_EQ(splitter.facts().number, 1u);
@@ -118,6 +110,49 @@ TEST(LineSplitter, AnOverLongLineFailsWithoutWaitingForItsEnd) {
   std::string line;
   EXPECT_THROW(splitter.next(line), Failure);
   EXPECT_LE(handedOut, 32768u + 64 * 1024);
+}
+
+// The offsets at which the lines of `bytes` start, read in reads of `chunk` bytes.
+std::set<std::uint64_t> lineStarts(const std::string& bytes, std::size_t chunk) {
+  LineSplitter lines(bytesSource(bytes, chunk));
+  std::set<std::uint64_t> starts{0};
+  for (std::string line; lines.next(line);) starts.insert(lines.offset());
+  return starts;
+}
+
+// Reads cut the file at every offset: the lines must start where they do in one read.
+void expectStartsWhereverReadsCut(const std::string& bytes) {
+  const std::set<std::uint64_t> whole = lineStarts(bytes, bytes.size() + 1);
+  for (std::size_t chunk = 1; chunk <= bytes.size(); ++chunk) {
+    EXPECT_EQ(lineStarts(bytes, chunk), whole) << "in reads of " << chunk;
+  }
+}
+
+TEST(LineSplitter, StartsLinesAtTheSameOffsetsAroundEveryKindOfLineEnd) {
+  for (const std::string& bytes :
+       {"DX=1\rDY=2\rX=3\rY=4\r"s, "DX=1\r\nDY=2\r\nX=3\r\n"s, "A\n\rB\r\n\rC\n\r\nD\r"s,
+        "A\r\0\0\nB\r\0C\0\r\nD\0\n\rE\r"s, "\r\r\n\n\r\r\0\r\n\r"s, "no line ends at all"s}) {
+    SCOPED_TRACE(testing::PrintToString(bytes));
+    expectStartsWhereverReadsCut(bytes);
+  }
+}
+
+TEST(LineSplitter, StartsLinesAtTheSameOffsetsInRandomBytes) {
+  std::mt19937 random(5);
+  const std::string alphabet = "A=1\r\r\n\n\0"s;
+  for (int file = 0; file < 200; ++file) {
+    std::string bytes(std::uniform_int_distribution<std::size_t>(1, 60)(random), ' ');
+    for (char& c : bytes) {
+      c = alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(random)];
+    }
+    SCOPED_TRACE(testing::PrintToString(bytes));
+    expectStartsWhereverReadsCut(bytes);
+  }
+}
+
+TEST(LineSplitter, ACarriageReturnAfterALineFeedOfItsLineStartsNoLine) {
+  // "B=2\n\rC=3" is one line: its carriage return follows a line feed of that line.
+  EXPECT_EQ(lineStarts("A=1\r\nB=2\n\rC=3\rD\r", 1), (std::set<std::uint64_t>{0, 5, 14, 16}));
 }
 
 }  // namespace

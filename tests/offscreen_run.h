@@ -1,17 +1,15 @@
 // The program on an off-screen display with a scripted keyboard, for tests.
 #pragma once
 
-#include <sstream>
 #include <string>
 
 #include "animation/program.h"
-#include "display/display.h"
-#include "display/offscreen/offscreen_device.h"
+#include "display/offscreen/offscreen_display.h"
 #include "display/offscreen/scripted_keyboard.h"
 
 namespace velmora {
 
-struct OffscreenRun {
+struct OffscreenRun : OffscreenDisplay {
   // Runs until Space arrives at poll `frames`, after the keystrokes already added to `keyboard`.
   int run(std::uint64_t frames, std::string commandTail = "", bool interactive = false) {
     keyboard.add(" ", frames);
@@ -22,11 +20,7 @@ struct OffscreenRun {
     return exitCode;
   }
 
-  Screen screen;
-  OffscreenDevice device;
   ScriptedKeyboard keyboard;
-  std::ostringstream text;
-  Display display{screen, device, text};
   Settings settings;  // the record as the run left it
 };
 

@@ -83,38 +83,28 @@ Picture everyValueAtEveryPosition() {
   return picture;
 }
 
-// Both conversions, the one this processor runs and the one without vector instructions, give
-// every pixel its attribute's colour wherever the pixels start (the vector loop writes from the
-// first 32-byte boundary on, the pixels before it one by one), and leave the pixels around the
-// picture as they were.
-TEST(PictureScaler, TheConversionsLookEveryPixelUp) {
-  using Conversion = void (*)(const Screen&, const ColourMap&, std::span<std::uint32_t>);
-  const struct {
-    const char* name;
-    Conversion convert;
-  } conversions[] = {{"toPixels", toPixels}, {"toPixelsPortably", toPixelsPortably}};
+// The conversion gives every pixel its attribute's colour wherever the pixels start, and leaves
+// the pixels around the picture as they were.
+TEST(PictureScaler, TheConversionLooksEveryPixelUp) {
   const Picture pictures[] = {Picture(1), Picture(2), everyValueAtEveryPosition()};
   constexpr std::size_t kCount = kScreenWidth * kScreenHeight;
   constexpr std::size_t kAround = 16;
   constexpr std::uint32_t kUntouched = 0xDEADBEEFu;
-  for (const auto& conversion : conversions) {
-    for (const Picture& picture : pictures) {
-      for (std::size_t offset = 0; offset < 8; ++offset) {
-        std::vector<std::uint32_t> buffer(kCount + 2 * kAround, kUntouched);
-        const auto address = reinterpret_cast<std::uintptr_t>(buffer.data() + kAround);
-        const std::size_t start = kAround - address % 32 / sizeof(std::uint32_t) + offset;
-        conversion.convert(picture.screen, picture.colours,
-                           std::span(buffer).subspan(start, kCount + 9));
-        std::size_t wrong = 0;
-        for (std::size_t i = 0; i < kCount; ++i) {
-          wrong += buffer[start + i] != picture.colours[picture.screen.pixels[i]];
-        }
-        EXPECT_EQ(wrong, 0u) << conversion.name << ", " << offset << " pixels past 32 bytes";
-        const auto untouched = [](std::uint32_t pixel) { return pixel == kUntouched; };
-        EXPECT_TRUE(std::all_of(buffer.begin(), buffer.begin() + start, untouched) &&
-                    std::all_of(buffer.begin() + start + kCount, buffer.end(), untouched))
-            << conversion.name << ", " << offset << " pixels past 32 bytes";
+  for (const Picture& picture : pictures) {
+    for (std::size_t offset = 0; offset < 8; ++offset) {
+      std::vector<std::uint32_t> buffer(kCount + 2 * kAround, kUntouched);
+      const auto address = reinterpret_cast<std::uintptr_t>(buffer.data() + kAround);
+      const std::size_t start = kAround - address % 32 / sizeof(std::uint32_t) + offset;
+      toPixels(picture.screen, picture.colours, std::span(buffer).subspan(start, kCount + 9));
+      std::size_t wrong = 0;
+      for (std::size_t i = 0; i < kCount; ++i) {
+        wrong += buffer[start + i] != picture.colours[picture.screen.pixels[i]];
       }
+      EXPECT_EQ(wrong, 0u) << offset << " pixels past 32 bytes";
+      const auto untouched = [](std::uint32_t pixel) { return pixel == kUntouched; };
+      EXPECT_TRUE(std::all_of(buffer.begin(), buffer.begin() + start, untouched) &&
+                  std::all_of(buffer.begin() + start + kCount, buffer.end(), untouched))
+          << offset << " pixels past 32 bytes";
     }
   }
 }

@@ -139,18 +139,15 @@ TEST(ProgramFailures, EndTheRunWithTheReportAndOnATerminalWaitForAKey) {
   }
   const std::string report = "\r\nOverflow in line 0 of module VELMORA  at address 0003:0005\r\n";
   for (const bool interactive : {false, true}) {
-    Screen screen;
-    OffscreenDevice device;
-    std::ostringstream text;
-    Display display(screen, device, text);
+    OffscreenDisplay offscreen;
     WaitingKeyboard keyboard;
-    Platform platform{display, keyboard, settings.string(), interactive};
+    Platform platform{offscreen.display, keyboard, settings.string(), interactive};
     EXPECT_EQ(Program(platform).run(), 0);
-    EXPECT_EQ(text.str(),
+    EXPECT_EQ(offscreen.text.str(),
               interactive ? report + "\r\nHit any key to return to system\r\n" : report);
     EXPECT_EQ(keyboard.waits, interactive ? 1 : 0);
     EXPECT_EQ(keyboard.polls(), 0u);
-    EXPECT_EQ(device.timesLeft(), 1);
+    EXPECT_EQ(offscreen.device.timesLeft(), 1);
   }
   std::filesystem::remove(settings);
 }

@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "common/failure.h"
-#include "display/display.h"
-#include "display/offscreen/offscreen_device.h"
+#include "display/offscreen/offscreen_display.h"
 #include "display/screen_text.h"
 #include "display/text_font.h"
 
@@ -111,20 +109,14 @@ TEST(ScreenText, MovingDownFromTheLastRowScrollsTheScreenUp) {
   EXPECT_EQ(rowText(screen, 24), "q");
 }
 
-class DisplayPrint : public ::testing::Test {
- protected:
-  Screen screen;
-  OffscreenDevice device;
-  std::ostringstream out;
-  Display display{screen, device, out};
-};
+class DisplayPrint : public ::testing::Test, protected OffscreenDisplay {};
 
 TEST_F(DisplayPrint, TheReportGoesToTheTextOutputAndOntoTheScreen) {
   display.enterMode();
   const std::string report = failureReport(Failure(ErrorCode::kOverflow, Site::kCircle));
   const auto before = screen.revision;
   display.print(report);
-  EXPECT_EQ(out.str(), report);
+  EXPECT_EQ(text.str(), report);
   EXPECT_GT(screen.revision, before);
   EXPECT_EQ(rowText(screen, 0), "");
   // "Overflow in line 0 of module VELMORA  at address 0003:0006" wraps after 40 characters.
@@ -145,7 +137,7 @@ TEST_F(DisplayPrint, TextStaysOffTheScreenOutsideTheMode) {
   const Screen shown = screen;
   display.print("after");
   EXPECT_EQ(screen.pixels, shown.pixels);
-  EXPECT_EQ(out.str(), "beforeabcafter");
+  EXPECT_EQ(text.str(), "beforeabcafter");
 }
 
 TEST_F(DisplayPrint, EnteringTheModePutsTheCursorTopLeft) {
@@ -161,7 +153,7 @@ TEST_F(DisplayPrint, MessageLinesInTheModeBreakAtFortyColumns) {
   display.enterMode();
   display.print(std::string(30, '.'));
   display.printLine("longer than ten");
-  EXPECT_EQ(out.str(), std::string(30, '.') + "\r\nlonger than ten\r\n");
+  EXPECT_EQ(text.str(), std::string(30, '.') + "\r\nlonger than ten\r\n");
   EXPECT_EQ(rowText(screen, 1), "longer than ten");
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -149,6 +150,10 @@ TEST(SettingsLine, EveryKeyNameSetsItsField) {
   }
 }
 
+std::vector<std::string_view> fieldNames(std::span<const std::string_view> fields) {
+  return {fields.begin(), fields.end()};
+}
+
 TEST(SettingsLine, TellsWhatItDid) {
   Settings settings = defaults();
   const LineEffect both = applySettingsLine(settings, "mr=40 px");
@@ -157,12 +162,12 @@ TEST(SettingsLine, TellsWhatItDid) {
   EXPECT_EQ(both.value, "40 PX");
   EXPECT_EQ(both.number, 40);
   EXPECT_EQ(both.numberEnd, 2u);
-  EXPECT_EQ(both.numberFields, (std::vector<std::string_view>{"MAXRAD", "MINRAD"}));
+  EXPECT_EQ(fieldNames(both.numberFields), (std::vector<std::string_view>{"MAXRAD", "MINRAD"}));
   EXPECT_FALSE(both.word);
 
   const LineEffect flag = applySettingsLine(settings, "RC=yes");
   EXPECT_EQ(flag.word, TRUE);
-  EXPECT_EQ(flag.flagFields, (std::vector<std::string_view>{"ROTATECOLORS"}));
+  EXPECT_EQ(fieldNames(flag.flagFields), (std::vector<std::string_view>{"ROTATECOLORS"}));
   EXPECT_TRUE(flag.numberFields.empty());
 
   EXPECT_FALSE(applySettingsLine(settings, "=5").hasKey);

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 #include <map>
+#include <span>
 #include <string>
-#include <vector>
 
 #include "common/failure.h"
 #include "settings/line_splitter.h"
@@ -77,20 +77,13 @@ bool isTruthWord(std::string_view value) {
   return value == "YES" || value == "TRUE" || value == "NO" || value == "FALSE";
 }
 
-template <std::size_t N>
-bool isKeyOf(const std::array<SettingKey, N>& table, std::string_view key) {
-  for (const SettingKey& row : table) {
-    for (std::string_view name : row.names) {
-      if (!name.empty() && name == key) return true;
-    }
-  }
-  return false;
+bool isFlagKey(std::string_view key) {
+  const KeyFields* fields = fieldsNamedBy(key);
+  return fields && !fields->flags.names.empty();
 }
 
-bool isKey(std::string_view key) { return isKeyOf(kNumberKeys, key) || isKeyOf(kFlagKeys, key); }
-
 // "DELTAX", "MAXRAD and MINRAD".
-std::string fieldList(const std::vector<std::string_view>& fields) {
+std::string fieldList(std::span<const std::string_view> fields) {
   std::string list;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) list += i + 1 == fields.size() ? " and " : ", ";
@@ -141,7 +134,7 @@ class Explainer {
 };
 
 int Explainer::read(SettingsFile& file) {
-  LineSplitter lines([&file](char* buffer, std::size_t size) { return file.read(buffer, size); });
+  LineSplitter lines = linesOf(file);
   std::string line;
   try {
     while (lines.next(line)) {
@@ -205,7 +198,7 @@ void Explainer::explainNumber(const LineEffect& effect) {
 void Explainer::explainUnusedValue(const LineEffect& effect) {
   const std::string_view key = effect.key;
   const std::string_view value = effect.value;
-  if (isKeyOf(kFlagKeys, key)) {
+  if (isFlagKey(key)) {
     say("sets nothing: " + std::string(key) + " takes only YES, TRUE, NO or FALSE");
     if (isTruthWord(trimmed(value))) {
       say("warning: the value " + quoted(value) + " has a blank before or after its word; " +
@@ -215,7 +208,7 @@ void Explainer::explainUnusedValue(const LineEffect& effect) {
           "=1 leaves it as it is; write " + std::string(key) + "=YES or " + std::string(key) +
           "=NO");
     }
-  } else if (isKey(trimmed(key))) {
+  } else if (fieldsNamedBy(trimmed(key))) {
     say("sets nothing: " + quoted(key) + " is no key");
     say("warning: the key " + quoted(key) + " has a blank before or after it; VELMORA compares " +
         "keys exactly, so it names no setting: write " + std::string(trimmed(key)) + "=" +

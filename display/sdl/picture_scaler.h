@@ -29,12 +29,8 @@ using ColourMap = std::array<std::uint32_t, kPaletteSize>;
 ColourMap argbColours(const Screen& screen);
 
 // The 64000 attributes as 32-bit pixels, row after row. `pixels` holds at least 64000; those
-// after them stay as they were. Uses the vector instructions the processor has.
+// after them stay as they were.
 void toPixels(const Screen& screen, const ColourMap& colours, std::span<std::uint32_t> pixels);
-
-// The same, as on a processor without those instructions.
-void toPixelsPortably(const Screen& screen, const ColourMap& colours,
-                      std::span<std::uint32_t> pixels);
 
 // Blends two 32-bit pixels byte by byte: `weight` / 256 of `b`, the rest of `a`.
 constexpr std::uint32_t blend(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {

@@ -49,9 +49,8 @@ bool SurfacePresenter::present(const Screen& screen, bool whole) {
 ColourMap SurfacePresenter::colours(const SDL_PixelFormat* format, const Screen& screen) const {
   ColourMap map{};
   for (int i = 0; i < kPaletteSize; ++i) {
-    const Rgb& level = screen.palette[static_cast<std::size_t>(i)];
-    map[static_cast<std::size_t>(i)] =
-        SDL_MapRGB(format, expandLevel(level.r), expandLevel(level.g), expandLevel(level.b));
+    const ShownColour shown = shownColour(screen.palette[static_cast<std::size_t>(i)]);
+    map[static_cast<std::size_t>(i)] = SDL_MapRGB(format, shown.r, shown.g, shown.b);
   }
   return map;
 }

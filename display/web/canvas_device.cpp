@@ -10,8 +10,8 @@ namespace {
 // A palette register as the canvas's bytes red, green, blue and an opaque alpha, in the order
 // they lie in memory.
 std::uint32_t canvasColour(const Rgb& rgb) {
-  return expandLevel(rgb.r) | (std::uint32_t{expandLevel(rgb.g)} << 8) |
-         (std::uint32_t{expandLevel(rgb.b)} << 16) | 0xFF00'0000u;
+  const ShownColour shown = shownColour(rgb);
+  return shown.r | (std::uint32_t{shown.g} << 8) | (std::uint32_t{shown.b} << 16) | 0xFF00'0000u;
 }
 
 }  // namespace

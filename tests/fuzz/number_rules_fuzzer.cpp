@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "common/upper_case.h"
 #include "settings/number_text.h"
 #include "tests/fuzz/fuzz_input.h"
 
@@ -52,21 +53,13 @@ std::size_t firstNonBlank(std::string_view text) {
   return start;
 }
 
-std::string upperCase(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
-
 // The examined characters of a text that is nothing but a decimal number, without its blanks and
 // with the digits after the 18th significant one written as zeros, in strtod's notation; nothing
 // for any other text.
 std::optional<std::string> plainDecimal(std::string_view text) {
   const std::size_t start = firstNonBlank(text);
   std::string number;
-  for (char c : upperCase(text.substr(start, kExamined))) {
+  for (char c : upperCased(text.substr(start, kExamined))) {
     if (!isBlank(c)) number += c;
   }
   std::size_t i = 0;
@@ -114,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(outcomeOf(text.substr(0, window)) == outcome,
             "a character beyond the 255 examined changed a number");
   }
-  require(outcomeOf(upperCase(text)) == outcome, "the case of a letter changed a number");
+  require(outcomeOf(upperCased(text)) == outcome, "the case of a letter changed a number");
   if (const auto number = plainDecimal(text)) {
     Outcome expected = strtodOutcome(*number);
     expected.end = outcome.end;

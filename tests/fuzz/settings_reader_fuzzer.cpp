@@ -4,7 +4,7 @@
 // file is read to a record, in which only the settable fields may have changed, the numbers stay
 // finite and the flags hold TRUE or FALSE; or it ends the reader with exactly one of the reader's
 // failures, whose report is the program's. velmora-settings, with and without --values, comes to
-// the same outcome, and so does the file read in pieces at the same time. Nothing after a Ctrl-Z
+// the same outcome, and so do the bytes handed over in small reads. Nothing after a Ctrl-Z
 // counts, and neither do zero bytes nor the case of a letter.
 #include <sys/mman.h>
 #include <unistd.h>
@@ -14,8 +14,11 @@
 #include <sstream>
 #include <string>
 
-#include "settings/settings_file.h"
+#include "common/upper_case.h"
+#include "settings/line_splitter.h"
+#include "settings/settings_line.h"
 #include "settings/settings_reader.h"
+#include "tests/bytes_source.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "tools/record_listing.h"
 #include "tools/settings_explainer.h"
@@ -80,13 +83,18 @@ Outcome outcomeOf(std::string_view bytes, ReadFile readFile) {
 
 Outcome read(std::string_view bytes) { return outcomeOf(bytes, readSettings); }
 
-// Cut into `parts` pieces, read by two threads.
-Outcome readInPieces(std::string_view bytes, std::size_t parts) {
-  return outcomeOf(bytes, [parts](Settings& settings, const std::string& name) {
-    const auto file = SettingsFile::open(name);
-    require(file.has_value(), "the memory file cannot be opened");
-    readSettingsFile(settings, *file, parts, 2);
-  });
+// The same bytes handed to the reader's lines in reads of at most `chunk` bytes.
+Outcome readInReadsOf(std::string_view bytes, std::size_t chunk) {
+  Outcome outcome;
+  setDefaults(outcome.settings);
+  try {
+    LineSplitter lines(bytesSource(std::string(bytes), chunk));
+    std::string line;
+    while (lines.next(line)) applySettingsLine(outcome.settings, line);
+  } catch (const Failure& failure) {
+    outcome.failure = failure;
+  }
+  return outcome;
 }
 
 bool isReaderFailure(const Failure& failure) {
@@ -150,14 +158,6 @@ void requireSameWithTool(const Outcome& outcome) {
           "velmora-settings --values does not print the record");
 }
 
-std::string upperCase(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
-
 }  // namespace
 }  // namespace velmora
 
@@ -174,9 +174,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   requireSameWithTool(outcome);
 
-  require(readInPieces(bytes, 2 + size % 29).sameAs(outcome), "reading in pieces changed it");
+  require(readInReadsOf(bytes, 1 + size % 29).sameAs(outcome), "reading in small reads changed it");
   require(read(bytes + "\x1a" + "X=1E99\r\n").sameAs(outcome), "bytes after a Ctrl-Z counted");
-  require(read(upperCase(bytes)).sameAs(outcome), "the case of a letter counted");
+  require(read(upperCased(bytes)).sameAs(outcome), "the case of a letter counted");
   std::string withZeroBytes = bytes;
   withZeroBytes.insert(size / 2, std::string(3, '\0'));
   require(read(withZeroBytes).sameAs(outcome), "zero bytes counted");

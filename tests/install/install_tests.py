@@ -15,6 +15,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import xml.etree.ElementTree as ElementTree
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 from checks import check, run_checks  # noqa: E402
@@ -25,6 +26,8 @@ MANUAL_PAGES = {"share/man/man6/velmora.6": "VELMORA(6)",
                 "share/man/man1/velmora-settings.1": "VELMORA-SETTINGS(1)"}
 LAUNCHER = "share/applications/velmora.desktop"
 SCREENSAVER_ENTRY = "share/applications/screensavers/velmora.desktop"
+XSCREENSAVER_HACK = "libexec/xscreensaver/velmora"
+XSCREENSAVER_PAGE = "share/xscreensaver/config/velmora.xml"
 ICON_SIZES = [32, 48, 64, 128, 256]
 
 
@@ -40,7 +43,8 @@ def test_every_file_is_there(prefix, source, version):
     examples = [f"share/velmora/examples/{os.path.basename(path)}"
                 for path in sorted(glob.glob(os.path.join(source, "examples", "*.txt")))]
     expected = ([f"bin/{program}" for program in PROGRAMS] + list(MANUAL_PAGES) +
-                [LAUNCHER, SCREENSAVER_ENTRY] + [icon_path(size) for size in ICON_SIZES] +
+                [LAUNCHER, SCREENSAVER_ENTRY, XSCREENSAVER_HACK, XSCREENSAVER_PAGE] +
+                [icon_path(size) for size in ICON_SIZES] +
                 examples)
     missing = [path for path in expected if not os.path.isfile(os.path.join(prefix, path))]
     check(not missing, f"not installed: {missing}")
@@ -98,6 +102,41 @@ def test_desktop_entries_are_valid(prefix, source, version):
     return f"desktop-file-validate passes both; the screensaver entry is in {categories}"
 
 
+def test_xscreensaver_page_offers_the_examples(prefix, source, version):
+    page = ElementTree.parse(os.path.join(prefix, XSCREENSAVER_PAGE)).getroot()
+    check(page.tag == "screensaver" and page.get("name") == os.path.basename(XSCREENSAVER_HACK),
+          f"{XSCREENSAVER_PAGE} is not the page of the hack: {page.tag} {page.attrib}")
+    choices = [option.get("arg-set") for option in page.iter("option")]
+    check(choices and choices[0] is None, f"the first choice is not the defaults: {choices}")
+    examples = []
+    for choice in choices[1:]:
+        switch, _, path = (choice or "").partition(" ")
+        example = os.path.join(prefix, "share/velmora/examples", os.path.basename(path))
+        check(switch == "--settings" and path.endswith("/share/velmora/examples/" +
+                                                       os.path.basename(path)),
+              f"{XSCREENSAVER_PAGE}: {choice!r} is not --settings and an example's path")
+        check(os.path.isfile(example), f"{XSCREENSAVER_PAGE}: {choice!r} names no example")
+        examples.append(os.path.basename(path))
+    return f"the defaults, then {', '.join(examples)}"
+
+
+def test_xscreensaver_hack_runs_the_program(prefix, source, version):
+    # Without a display the program says so and ends: the hack found it and handed it the
+    # dialog's window, whatever switches came with it.
+    env = {key: value for key, value in os.environ.items()
+           if key not in ("DISPLAY", "WAYLAND_DISPLAY", "XSCREENSAVER_WINDOW")}
+    example = os.path.join(prefix, "share/velmora/examples/rotating.txt")
+    for arguments in ([], ["--root", "--settings", example, "--window-id", "0x200002"]):
+        answer = run([os.path.join(prefix, XSCREENSAVER_HACK)] + arguments, env=env)
+        check(b"You need 256 color VGA for this program." in answer.stdout,
+              f"{XSCREENSAVER_HACK} {' '.join(arguments)}: {answer.returncode}, "
+              f"{answer.stdout[:80]!r} {answer.stderr[:200]!r}")
+    missing = run([os.path.join(prefix, XSCREENSAVER_HACK), "--settings"], env=env)
+    check(missing.returncode == 2 and b"--settings needs a value" in missing.stderr,
+          f"{XSCREENSAVER_HACK} --settings: {missing.returncode}, {missing.stderr!r}")
+    return "it runs the installed program, with and without the dialog's switches"
+
+
 def rgba(path, size):
     picture = run(["convert", path, "-depth", "8", "rgba:-"]).stdout
     check(len(picture) == size * size * 4, f"{path} is not {size} x {size}")
@@ -126,6 +165,7 @@ def test_icons_show_the_screen_in_4_3(prefix, source, version):
 
 TESTS = [test_every_file_is_there, test_installed_programs_answer,
          test_manual_pages_format_without_warnings, test_desktop_entries_are_valid,
+         test_xscreensaver_page_offers_the_examples, test_xscreensaver_hack_runs_the_program,
          test_icons_show_the_screen_in_4_3]
 
 

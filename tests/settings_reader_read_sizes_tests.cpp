@@ -1,20 +1,21 @@
-// The reader's lean path against the full one that velmora-settings explains with, and the file
-// read in pieces at the same time against both: on the generated corpus, the fixtures, the
-// examples, and files whose lines end around the reader's block boundary, all must leave the same
-// record, bit for bit, and fail the same way.
+// The reader on a file, a block at a time, against the same bytes handed over in reads of a few
+// bytes: on the generated corpus, the fixtures, the examples, and files whose lines end around
+// the reader's block boundary, both must leave the same record, bit for bit, and fail the same
+// way.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "bytes_source.h"
 #include "common/failure.h"
 #include "settings/line_splitter.h"
-#include "settings/settings_file.h"
 #include "settings/settings_line.h"
 #include "settings/settings_reader.h"
 #include "temporary_directory.h"
@@ -43,11 +44,10 @@ Outcome outcomeOf(Read read) {
   return outcome;
 }
 
-// Every line through the path that records what it did.
-void readFully(Settings& settings, const std::string& path) {
-  auto file = SettingsFile::open(path);
-  ASSERT_TRUE(file) << path;
-  LineSplitter lines([&file](char* buffer, std::size_t size) { return file->read(buffer, size); });
+// The bytes of `path` in reads of at most `chunk` bytes, line by line.
+void readInReadsOf(Settings& settings, const fs::path& path, std::size_t chunk) {
+  std::ifstream in(path, std::ios::binary);
+  LineSplitter lines(bytesSource(std::string(std::istreambuf_iterator<char>(in), {}), chunk));
   std::string line;
   while (lines.next(line)) applySettingsLine(settings, line);
 }
@@ -58,24 +58,12 @@ void expectSame(const Outcome& outcome, const Outcome& expected, const std::stri
   EXPECT_EQ(outcome.site, expected.site) << what;
 }
 
-// Cut into `parts` pieces, read by three threads.
-void readInPieces(Settings& settings, const std::string& path, std::size_t parts) {
-  const auto file = SettingsFile::open(path);
-  ASSERT_TRUE(file) << path;
-  readSettingsFile(settings, *file, parts, 3);
-}
-
 void expectSameOutcome(const fs::path& path) {
-  const Outcome lean = outcomeOf([&](Settings& s) { readSettings(s, path.string()); });
-  const Outcome full = outcomeOf([&](Settings& s) { readFully(s, path.string()); });
-  expectSame(lean, full, path.string());
-  // A cut every few bytes for a small file, so that cuts fall on every kind of byte.
-  const std::size_t size = fs::file_size(path);
-  for (const std::size_t parts :
-       {std::size_t{2}, std::size_t{7}, std::min(size, std::size_t{300})}) {
-    const Outcome pieces = outcomeOf(
-        [&](Settings& s) { readInPieces(s, path.string(), std::max(parts, std::size_t{2})); });
-    expectSame(pieces, full, path.string() + " in " + std::to_string(parts) + " parts");
+  const Outcome whole = outcomeOf([&](Settings& s) { readSettings(s, path.string()); });
+  // A cut every few bytes, so that cuts fall on every kind of byte.
+  for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}, std::size_t{300}}) {
+    const Outcome inReads = outcomeOf([&](Settings& s) { readInReadsOf(s, path, chunk); });
+    expectSame(inReads, whole, path.string() + " in reads of " + std::to_string(chunk));
   }
 }
 
@@ -86,7 +74,7 @@ void expectSameOutcomeForAll(const fs::path& directory) {
   for (const fs::path& file : files) expectSameOutcome(file);
 }
 
-TEST(SettingsReaderPaths, AgreeOnTheGeneratedCorpus) {
+TEST(SettingsReaderReadSizes, AgreeOnTheGeneratedCorpus) {
   const TemporaryDirectory directory;
   const std::string command = std::string(VELMORA_PYTHON) + " " + VELMORA_SETTINGS_CASES + " " +
                               directory.path().string() + " 1500 29";
@@ -94,7 +82,7 @@ TEST(SettingsReaderPaths, AgreeOnTheGeneratedCorpus) {
   expectSameOutcomeForAll(directory.path());
 }
 
-TEST(SettingsReaderPaths, AgreeOnTheFixturesAndExamples) {
+TEST(SettingsReaderReadSizes, AgreeOnTheFixturesAndExamples) {
   expectSameOutcomeForAll(fs::path(VELMORA_TEST_DATA) / "settings");
   expectSameOutcomeForAll(fs::path(VELMORA_EXAMPLES));
 }
@@ -108,7 +96,7 @@ std::string filledUpTo(std::size_t length) {
   return text + std::string(length - text.size(), 'a');
 }
 
-TEST(SettingsReaderPaths, AgreeAroundTheBlockBoundary) {
+TEST(SettingsReaderReadSizes, AgreeAroundTheBlockBoundary) {
   using namespace std::string_literals;
   const TemporaryDirectory directory;
   constexpr std::size_t kBlock = 64 * 1024;
@@ -131,7 +119,7 @@ TEST(SettingsReaderPaths, AgreeAroundTheBlockBoundary) {
 }
 
 // Lines of the longest length a line may have, and one more, with either line end.
-TEST(SettingsReaderPaths, AgreeAtTheLongestLine) {
+TEST(SettingsReaderReadSizes, AgreeAtTheLongestLine) {
   const TemporaryDirectory directory;
   int index = 0;
   for (std::size_t length : {LineSplitter::kLongestLine - 1, LineSplitter::kLongestLine,
