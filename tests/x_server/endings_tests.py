@@ -112,7 +112,9 @@ def report_before_the_window(session, velmora, render, directory):
             for _ in range(20):
                 states.add(process_state(run_.process.pid))
                 time.sleep(0.02)
-            check(all(state == "S" and "poll" in wchan for state, wchan in states),
+            # A kernel that keeps its symbols to itself shows "0" for where a process sleeps.
+            check(all(state == "S" and ("poll" in wchan or wchan in ("", "0"))
+                      for state, wchan in states),
                   f"waiting for the key, the program was {sorted(states)}, not asleep in poll")
             if how == "SIGTERM":
                 run_.process.send_signal(signal.SIGTERM)
