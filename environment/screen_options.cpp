@@ -57,15 +57,15 @@ ScreenOptions screenOptionsFrom(const Environment& environment, std::ostream& wa
   readNumber(environment, warnings, "VELMORA_WINDOWED", 0, 1, windowed);
   options.windowed = windowed == 1;
   readNumber(environment, warnings, "VELMORA_SCALE", 1, 16, options.scale);
-  readNumber(environment, warnings, "VELMORA_FPS", 0, kFastestFramesPerSecond,
-             options.framesPerSecond);
+  options.framesPerSecond = framesPerSecondSetting(environment, warnings);
   readWindowId(environment, warnings, options.hostWindow);
   return options;
 }
 
-int framesPerSecondSetting(const char* text) {
-  if (text == nullptr) return kDefaultFramesPerSecond;
-  return wholeNumber(text, 0, kFastestFramesPerSecond).value_or(kDefaultFramesPerSecond);
+int framesPerSecondSetting(const Environment& environment, std::ostream& warnings) {
+  int framesPerSecond = kDefaultFramesPerSecond;
+  readNumber(environment, warnings, "VELMORA_FPS", 0, kFastestFramesPerSecond, framesPerSecond);
+  return framesPerSecond;
 }
 
 }  // namespace velmora

@@ -1,7 +1,8 @@
 // How the screens are set up, from the environment. The real screen reads:
 //
 //   VELMORA_WINDOWED=1   a resizable window instead of the full screen (0: full screen)
-//   VELMORA_SCALE=N      the window's first size: N times 320 x 240, the 4:3 frame (1...16)
+//   VELMORA_SCALE=N      the window's first size: N times 320 x 240, the 4:3 frame (1...16); the
+//                        real screen takes at most what fits the desktop
 //   VELMORA_FPS=N        frames a second (1...1000); 0: as fast as the machine draws
 //   XSCREENSAVER_WINDOW  the X window to draw into, as the X screensaver daemons name it to the
 //                        programs they run: its id in decimal or in hex after "0x"
@@ -36,9 +37,9 @@ using Environment = std::function<const char*(const char* name)>;
 
 ScreenOptions screenOptionsFrom(const Environment& environment, std::ostream& warnings);
 
-// The pace set by a VELMORA_FPS text in a web page, as on the real screen: frames a second,
-// 1...1000, or 0 for as fast as the page allows; the default pace (kDefaultFramesPerSecond) for no
-// text or any other.
-int framesPerSecondSetting(const char* text);
+// The pace that VELMORA_FPS sets in a web page, as on the real screen: frames a second, 1...1000,
+// or 0 for as fast as the page allows; the default pace (kDefaultFramesPerSecond) when it is not
+// set, and for any other value, which is reported as the real screen reports it.
+int framesPerSecondSetting(const Environment& environment, std::ostream& warnings);
 
 }  // namespace velmora

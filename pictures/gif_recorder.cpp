@@ -29,11 +29,13 @@ ColorMapObject colourTable(const std::array<Rgb, kPaletteSize>& palette,
 
 }  // namespace
 
-GifRecorder::GifRecorder(const std::string& path, std::uint32_t ticksPerSecond)
-    : file_(path), ticksPerSecond_(ticksPerSecond) {
+GifRecorder::GifRecorder(const std::string& path, std::uint32_t ticksPerSecond,
+                         const PictureScale& scale)
+    : file_(path), ticksPerSecond_(ticksPerSecond), scale_(scale) {
   if (ticksPerSecond == 0) throw std::invalid_argument("a GIF needs ticks per second above 0");
   pending_.pixels.reserve(kScreenWidth * kScreenHeight);
   unchanged_.reserve(kScreenWidth * kScreenHeight);
+  line_.resize(static_cast<std::size_t>(scale_.width()));
 }
 
 GifRecorder::~GifRecorder() {
@@ -74,7 +76,7 @@ void GifRecorder::start(const Screen& screen) {
   global_ = screen.palette;
   std::array<GifColorType, kPaletteSize> colours;
   const ColorMapObject table = colourTable(global_, colours);
-  check(EGifPutScreenDesc(gif_, kScreenWidth, kScreenHeight, 8, 0, &table));
+  check(EGifPutScreenDesc(gif_, scale_.width(), scale_.height(), 8, 0, &table));
   putLoop();
 }
 
@@ -156,22 +158,32 @@ void GifRecorder::writePending(std::uint64_t untilTick) {
   hasPending_ = false;
 }
 
+// The frame's area of the screen as the rectangle of the picture that shows it.
 void GifRecorder::putFrame(const Frame& frame, int delay) {
   putControl(delay, frame.transparent);
   std::array<GifColorType, kPaletteSize> colours;
   const ColorMapObject table = colourTable(frame.colours, colours);
-  putImage(frame.area, frame.localColours ? &table : nullptr, frame.pixels.data());
+  const Rectangle& area = frame.area;
+  const Rectangle shown{scale_.firstColumn(area.left), scale_.firstRow(area.top),
+                        scale_.firstColumn(area.right), scale_.firstRow(area.bottom)};
+  putImage(shown, frame.localColours ? &table : nullptr);
+  for (int row = shown.top; row < shown.bottom; ++row) {
+    const auto y = static_cast<std::size_t>(scale_.screenRow(row) - area.top);
+    scale_.widen(&frame.pixels[y * static_cast<std::size_t>(area.width())], area.width(),
+                 line_.data());
+    putLine(line_.data(), shown.width());
+  }
 }
 
 // One transparent pixel: a frame that only waits.
 void GifRecorder::putHold(int delay) {
   putControl(delay, 0);
   const std::uint8_t pixel = 0;
-  putImage({0, 0, 1, 1}, nullptr, &pixel);
+  putImage({0, 0, 1, 1}, nullptr);
+  putLine(&pixel, 1);
 }
 
-void GifRecorder::putImage(const Rectangle& area, const ColorMapObject* table,
-                           const std::uint8_t* pixels) {
+void GifRecorder::putImage(const Rectangle& area, const ColorMapObject* table) {
   // giflib keeps a copy of the last local colour table and replaces it with the next one, but
   // forgets it without freeing it when an image comes without one.
   if (table == nullptr && gif_->Image.ColorMap != nullptr) {
@@ -179,11 +191,11 @@ void GifRecorder::putImage(const Rectangle& area, const ColorMapObject* table,
     gif_->Image.ColorMap = nullptr;
   }
   check(EGifPutImageDesc(gif_, area.left, area.top, area.width(), area.height(), false, table));
-  // giflib takes the rows as writable buffers but only reads them.
-  auto* row = const_cast<GifPixelType*>(pixels);
-  for (int y = 0; y < area.height(); ++y, row += area.width()) {
-    check(EGifPutLine(gif_, row, area.width()));
-  }
+}
+
+void GifRecorder::putLine(const std::uint8_t* pixels, int width) {
+  // giflib takes the row as a writable buffer but only reads it.
+  check(EGifPutLine(gif_, const_cast<GifPixelType*>(pixels), width));
 }
 
 void GifRecorder::putControl(int delay, int transparent) {

@@ -15,6 +15,9 @@
 // before it adds no frame: that one is shown longer. Delays are GIF hundredths of a second, rounded
 // at each screen's own tick so that rounding never adds up.
 //
+// At a scale above 0 (see picture_scale.h) the GIF is the enlarged picture of square pixels, each
+// frame's rectangle enlarged with it.
+//
 // The file is written under a temporary name beside the target and renamed to it by `finish`; a
 // recorder destroyed before that, or a failure, leaves nothing under the target's name. Failures
 // throw std::runtime_error with a message naming the file.
@@ -27,6 +30,7 @@
 
 #include "display/screen.h"
 #include "pictures/atomic_file.h"
+#include "pictures/picture_scale.h"
 
 struct GifFileType;
 struct ColorMapObject;
@@ -35,7 +39,8 @@ namespace velmora {
 
 class GifRecorder {
  public:
-  GifRecorder(const std::string& path, std::uint32_t ticksPerSecond);
+  GifRecorder(const std::string& path, std::uint32_t ticksPerSecond,
+              const PictureScale& scale = PictureScale());
   GifRecorder(const GifRecorder&) = delete;
   GifRecorder& operator=(const GifRecorder&) = delete;
   ~GifRecorder();
@@ -77,7 +82,8 @@ class GifRecorder {
   void writePending(std::uint64_t untilTick);
   void putFrame(const Frame& frame, int delay);
   void putHold(int delay);
-  void putImage(const Rectangle& area, const ColorMapObject* table, const std::uint8_t* pixels);
+  void putImage(const Rectangle& area, const ColorMapObject* table);
+  void putLine(const std::uint8_t* pixels, int width);
   void putControl(int delay, int transparent);
   void putLoop();
   std::uint64_t hundredths(std::uint64_t tick) const;
@@ -86,6 +92,8 @@ class GifRecorder {
   AtomicFile file_;
   GifFileType* gif_ = nullptr;
   std::uint32_t ticksPerSecond_;
+  PictureScale scale_;
+  std::vector<std::uint8_t> line_;  // one picture row of a frame
   std::array<Rgb, kPaletteSize> global_{};
   Screen shown_;  // what the GIF shows once the pending frame is drawn
   Frame pending_;

@@ -28,8 +28,9 @@ void GifRecordingKeyboard::finish() {
   // Drawing after the latest poll belongs to the poll that did not come.
   const std::uint64_t end = screen_.revision != revisionAtPoll_ ? polls_ + 1 : polls_;
   if (lastRecorded_ != end) {
-    recorder_.add(screen_, end);
-    lastRecorded_ = end;
+    const std::uint64_t shownFrom = (end + every_ - 1) / every_ * every_;
+    recorder_.add(screen_, shownFrom);
+    lastRecorded_ = shownFrom;
   }
   recorder_.finish(*lastRecorded_ + every_);
 }

@@ -4,7 +4,9 @@
 // drawn before that poll left it, then polls the keyboard it wraps and gives its keystroke. So GIF
 // frame n shows the screen at poll n * every, and each lasts `every` ticks. `finish` adds the
 // screen as the run left it, unless that is the screen of the last recorded poll: the run may end
-// at a poll between two recorded ones, or after drawing part of a frame.
+// at a poll between two recorded ones, or after drawing part of a frame. That screen is shown from
+// the next `every`-th poll on, so that no frame lasts less than `every` ticks: viewers stretch
+// frames that are too short.
 //
 //   GifRecorder gif(path, 60);
 //   GifRecordingKeyboard keys(scripted, screen, gif, 4);

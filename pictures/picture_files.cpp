@@ -4,13 +4,14 @@
 
 #include <cstdio>
 #include <stdexcept>
+#include <vector>
 
 #include "pictures/atomic_file.h"
 
 namespace velmora {
 namespace {
 
-void writePng(std::FILE* file, const Screen& screen) {
+void writePng(std::FILE* file, const Screen& screen, const PictureScale& scale) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (info == nullptr) {
@@ -22,7 +23,7 @@ void writePng(std::FILE* file, const Screen& screen) {
     throw std::runtime_error("the PNG encoder failed");
   }
   png_init_io(png, file);
-  png_set_IHDR(png, info, kScreenWidth, kScreenHeight, 8, PNG_COLOR_TYPE_PALETTE,
+  png_set_IHDR(png, info, scale.width(), scale.height(), 8, PNG_COLOR_TYPE_PALETTE,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color colours[kPaletteSize];
   for (int i = 0; i < kPaletteSize; ++i) {
@@ -30,11 +31,18 @@ void writePng(std::FILE* file, const Screen& screen) {
     colours[i] = {shown.r, shown.g, shown.b};
   }
   png_set_PLTE(png, info, colours, kPaletteSize);
-  // Pixels 1.2 times taller than wide: 6 pixels per unit across, 5 down.
-  png_set_pHYs(png, info, 6, 5, PNG_RESOLUTION_UNKNOWN);
+  // The screen's pixels are 1.2 times taller than wide: 6 pixels per unit across, 5 down.
+  if (scale.square()) {
+    png_set_pHYs(png, info, 1, 1, PNG_RESOLUTION_UNKNOWN);
+  } else {
+    png_set_pHYs(png, info, 6, 5, PNG_RESOLUTION_UNKNOWN);
+  }
   png_write_info(png, info);
-  for (int y = 0; y < kScreenHeight; ++y) {
-    png_write_row(png, &screen.pixels[static_cast<std::size_t>(y) * kScreenWidth]);
+  std::vector<png_byte> row(static_cast<std::size_t>(scale.width()));
+  for (int y = 0; y < scale.height(); ++y) {
+    scale.widen(&screen.pixels[static_cast<std::size_t>(scale.screenRow(y)) * kScreenWidth],
+                kScreenWidth, row.data());
+    png_write_row(png, row.data());
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
@@ -52,9 +60,9 @@ void writeRawScreen(const Screen& screen, const std::string& path) {
   file.commit();
 }
 
-void writePngScreen(const Screen& screen, const std::string& path) {
+void writePngScreen(const Screen& screen, const std::string& path, const PictureScale& scale) {
   AtomicFile file(path);
-  writePng(file.get(), screen);
+  writePng(file.get(), screen, scale);
   file.commit();
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "display/screen.h"
+#include "pictures/picture_scale.h"
 
 namespace velmora {
 
@@ -13,8 +14,10 @@ namespace velmora {
 // blue (0...63) of registers 0...255.
 void writeRawScreen(const Screen& screen, const std::string& path);
 
-// An 8-bit indexed PNG with the palette's 6-bit levels shown as round(v * 255 / 63) and a pHYs
-// chunk of 6 : 5 pixels per unit, so that viewers show the picture in its true 4:3 shape.
-void writePngScreen(const Screen& screen, const std::string& path);
+// An 8-bit indexed PNG with the palette's 6-bit levels shown as round(v * 255 / 63). At scale 0 it
+// is 320 x 200 with a pHYs chunk of 6 : 5 pixels per unit, so that viewers that honour it show the
+// picture in its true 4:3 shape; enlarged, its pixels are square (pHYs 1 : 1).
+void writePngScreen(const Screen& screen, const std::string& path,
+                    const PictureScale& scale = PictureScale());
 
 }  // namespace velmora

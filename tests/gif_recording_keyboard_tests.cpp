@@ -75,8 +75,8 @@ TEST_P(GifRecordingKeyboardTest, FilmsEveryKthPollAndTheLastScreen) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, GifRecordingKeyboardTest,
     ::testing::Values(FilmCase{"every_poll", 3, 1, false, {1, 2, 3}, {1, 1, 1}},
-                      FilmCase{"ending_between_two_frames", 7, 3, false, {3, 6, 7}, {3, 1, 3}},
-                      FilmCase{"drawing_after_the_last_poll", 6, 3, true, {3, 6, 7}, {3, 1, 3}},
+                      FilmCase{"ending_between_two_frames", 7, 3, false, {3, 6, 7}, {3, 3, 3}},
+                      FilmCase{"drawing_after_the_last_poll", 6, 3, true, {3, 6, 7}, {3, 3, 3}},
                       FilmCase{"fewer_polls_than_k", 2, 5, false, {2}, {5}},
                       FilmCase{"no_poll_at_all", 0, 2, true, {1}, {2}}),
     [](const auto& info) { return std::string(info.param.name); });

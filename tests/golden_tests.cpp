@@ -2,7 +2,6 @@
 // colour, with checked-in PNGs. On a mismatch the actual picture is written beside the expected
 // one as NAME.actual.png, so that a person can look at both. A missing picture fails the test.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <filesystem>
 #include <string>
@@ -10,32 +9,12 @@
 
 #include "offscreen_run.h"
 #include "pictures/picture_files.h"
+#include "png_decoding.h"
 
 namespace velmora {
 namespace {
 
 const std::filesystem::path kGolden = std::filesystem::path(VELMORA_TEST_DATA) / "golden";
-
-struct Picture {
-  std::vector<std::uint8_t> pixels;
-  std::vector<png_color> palette;
-};
-
-// Decodes an indexed PNG as written by writePngScreen; empty when it cannot be read.
-Picture readIndexedPng(const std::filesystem::path& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-  image.format = PNG_FORMAT_RGB_COLORMAP;
-  Picture picture;
-  picture.pixels.resize(PNG_IMAGE_SIZE(image));
-  picture.palette.resize(PNG_IMAGE_MAXIMUM_COLORMAP_COMPONENTS(image.format) / 3 + 1);
-  if (!png_image_finish_read(&image, nullptr, picture.pixels.data(), 0, picture.palette.data())) {
-    return {};
-  }
-  picture.palette.resize(image.colormap_entries);
-  return picture;
-}
 
 struct GoldenCase {
   const char* name;

@@ -16,6 +16,7 @@
 #include "display/keystrokes.h"
 #include "display/vga_palette.h"
 #include "gif_decoding.h"
+#include "png_decoding.h"
 #include "temporary_directory.h"
 #include "tools/render_options.h"
 
@@ -84,8 +85,29 @@ TEST(RenderOptions, ParsesTheWholeCommandLine) {
   const auto defaults = parseRenderOptions({});
   EXPECT_EQ(defaults.frames, 1000u);
   EXPECT_EQ(defaults.gifPath, std::nullopt);
-  EXPECT_EQ(defaults.gifEvery, 1u);
+  EXPECT_EQ(defaults.gifEvery, 2u);
   EXPECT_EQ(defaults.gifFps, kDefaultGifFps);
+  EXPECT_EQ(defaults.scale, 0);
+  EXPECT_EQ(parseRenderOptions({"--scale", "8"}).scale, 8);
+}
+
+// Frames under 2/100 s play at 1/10 s in browsers: the default K keeps them at 2/100 s or more,
+// and a K that does not is warned of.
+TEST(RenderOptions, GifFramesLastAtLeastTwoHundredths) {
+  const std::pair<std::uint32_t, std::uint64_t> defaults[] = {
+      {1, 1}, {50, 1}, {51, 2}, {70, 2}, {100, 2}, {101, 3}, {1000, 20}};
+  for (const auto& [fps, every] : defaults) {
+    const auto options = parseRenderOptions({"--gif", "g", "--gif-fps", std::to_string(fps)});
+    EXPECT_EQ(options.gifEvery, every) << fps;
+    EXPECT_EQ(gifPaceWarning(options), "") << fps;
+    if (every > 1) {
+      const auto tooFast = parseRenderOptions({"--gif", "g", "--gif-fps", std::to_string(fps),
+                                               "--gif-every", std::to_string(every - 1)});
+      EXPECT_NE(gifPaceWarning(tooFast).find("--gif-every " + std::to_string(every)),
+                std::string::npos)
+          << fps;
+    }
+  }
 }
 
 TEST(RenderOptions, KeyNamesGiveThePcKeystrokes) {
@@ -146,6 +168,8 @@ TEST(RenderOptions, RejectsWhatItDoesNotKnow) {
                                              {"--gif", "g", "--gif-fps", "1001"},
                                              {"--gif-every", "2"},
                                              {"--gif-fps", "30", "name"},
+                                             {"--scale", "0"},
+                                             {"--scale", "9"},
                                              {"--colour"}}) {
     EXPECT_THROW(parseRenderOptions(arguments), std::invalid_argument) << arguments[0];
   }
@@ -223,10 +247,11 @@ TEST_F(RenderFiles, GifFramesAreTheRawScreensOfTheirPolls) {
   std::vector<std::uint64_t> polls{3};
   for (const GifFrame& frame : decoded.frames) polls.push_back(polls.back() + frame.delay);
   polls.pop_back();
-  // The screens at polls 9 and 12 are one: 12 adds no frame. The run ends at poll 20.
-  EXPECT_EQ(polls, (std::vector<std::uint64_t>{3, 6, 9, 15, 18, 20}));
+  // The screens at polls 9 and 12 are one: 12 adds no frame. The run ends at poll 20, whose
+  // screen is shown from poll 21 on, so that no frame is shorter than the others.
+  EXPECT_EQ(polls, (std::vector<std::uint64_t>{3, 6, 9, 15, 18, 21}));
   EXPECT_EQ(decoded.frames.back().delay, 3);
-  for (std::size_t n = 0; n < decoded.frames.size() && n < polls.size(); ++n) {
+  for (std::size_t n = 0; n + 1 < decoded.frames.size() && n < polls.size(); ++n) {
     const auto raw = dir / ("at-" + std::to_string(polls[n]) + ".raw");
     ASSERT_EQ(runRender("--frames " + std::to_string(polls[n]) + keys + " --raw " + raw.string())
                   .exitCode,
@@ -234,6 +259,41 @@ TEST_F(RenderFiles, GifFramesAreTheRawScreensOfTheirPolls) {
     EXPECT_TRUE(decoded.frames[n].shown == coloursOf(readRawScreen(raw))) << "poll " << polls[n];
   }
   EXPECT_TRUE(decoded.frames.back().shown == coloursOf(readRawScreen(end)));
+}
+
+TEST_F(RenderFiles, ScaleEnlargesThePngAndTheGifButNotTheRawScreen) {
+  const auto raw = dir / "out.raw";
+  const auto png = dir / "out.png";
+  const auto gif = dir / "out.gif";
+  const Result result = runRender("--frames 30 --scale 5 --raw " + raw.string() + " --png " +
+                                  png.string() + " --gif " + gif.string());
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(fs::file_size(raw), 64000u + 768u);
+  const Picture picture = readIndexedPng(png);
+  EXPECT_EQ(picture.width, 1600);
+  EXPECT_EQ(picture.height, 1200);
+  const Screen screen = readRawScreen(raw);
+  // At 5 every pixel is a block of 5 x 6.
+  for (int y = 0; y < picture.height; y += 7) {
+    for (int x = 0; x < picture.width; x += 3) {
+      ASSERT_EQ(picture.pixels[y * picture.width + x], screen.at(x / 5, y / 6)) << x << "," << y;
+    }
+  }
+  const DecodedGif decoded = decodeGif(gif.string());
+  ASSERT_EQ(decoded.error, "");
+  EXPECT_EQ(decoded.width, 1600);
+  EXPECT_EQ(decoded.height, 1200);
+  EXPECT_EQ(decoded.frames.size(), 15u);
+}
+
+TEST_F(RenderFiles, WarnsOfGifFramesThatViewersSlowDown) {
+  const auto gif = dir / "fast.gif";
+  const Result result = runRender("--frames 10 --gif-every 1 --gif " + gif.string());
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.output.rfind("velmora-render: a GIF frame every 1 polls at 70 frames", 0), 0u)
+      << result.output;
+  EXPECT_TRUE(fs::exists(gif));
 }
 
 TEST_F(RenderFiles, GifOfTwoThousandFramesOfTheDefaultsIsSmall) {

@@ -8,11 +8,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <string>
 
 #include "common/failure.h"
 #include "temporary_directory.h"
+#include "tools/failure_forecast.h"
+#include "tools/key_suggestion.h"
 #include "tools/record_listing.h"
 #include "tools/settings_explainer.h"
 #include "tools/settings_options.h"
@@ -127,6 +130,16 @@ std::vector<std::string> explainedLines(const std::string& explanation) {
   return lines;
 }
 
+// Each (line index, text): the explanation of that line holds the text.
+void expectExplained(const std::vector<std::string>& lines,
+                     std::span<const std::pair<std::size_t, const char*>> expected) {
+  for (const auto& [line, text] : expected) {
+    EXPECT_NE(lines[line].find(text), std::string::npos)
+        << "line " << line + 1 << ": " << text << "\n"
+        << lines[line];
+  }
+}
+
 TEST_F(SettingsTool, ExplainsEveryLineAndWarnsOfTheTraps) {
   const std::string path = write("Traps.txt",
                                  "mr=40\r\n"
@@ -159,11 +172,7 @@ TEST_F(SettingsTool, ExplainsEveryLineAndWarnsOfTheTraps) {
       {7, "sets nothing: the line has no \"=\""},
       {8, "sets PAUSED to -1"},
   };
-  for (const auto& [line, text] : expected) {
-    EXPECT_NE(lines[line].find(text), std::string::npos)
-        << "line " << line + 1 << ": " << text << "\n"
-        << lines[line];
-  }
+  expectExplained(lines, expected);
   EXPECT_EQ(lines[0].find("warning"), std::string::npos) << lines[0];
   EXPECT_NE(result.out.find("a Ctrl-Z (byte 26) at offset 82 ends the file early; the 6 bytes "
                             "after it are never read"),
@@ -207,6 +216,99 @@ TEST_F(SettingsTool, AFailureIsExplainedThenReportedAsTheProgramWritesIt) {
   EXPECT_NE(overLong.out.find("bare line feeds"), std::string::npos);
 }
 
+// Files that read well and end the program once it runs: the explanation runs it off-screen.
+TEST_F(SettingsTool, ForeseesTheFailuresOfTheRunWithTheirFrame) {
+  struct Case {
+    const char* bytes;
+    const char* ends;  // what the explanation says after "VELMORA ", or nothing
+    const char* report;
+  };
+  const Case cases[] = {
+      {"X=3E9\r\n", "ends in frame 1 with this report:\n", "Overflow"},
+      {"R=100000\r\n", "ends in frame 1 with this report:\n", "Overflow"},
+      {"PZ=YES\r\nRC=YES\r\nDP=-1\r\n", "ends in frame 2 with this report:\n",
+       "Subscript out of range"},
+      {"MINRAD=-30\r\nDR=-1\r\nR=2\r\n", "ends in frame 3 with this report:\n",
+       "Illegal function call"},
+      {"DX=3\r\nPZ=YES\r\n", nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    const std::string path = write("run.txt", c.bytes);
+    const Outcome explained = explain(path);
+    const Outcome listed = values(path);
+    if (c.ends == nullptr) {
+      EXPECT_EQ(explained.exitCode, kFileRead);
+      EXPECT_NE(explained.out.find("VELMORA draws them without a failure.\n"), std::string::npos)
+          << explained.out;
+      EXPECT_EQ(listed.exitCode, kFileRead);
+      EXPECT_EQ(listed.err, "");
+      continue;
+    }
+    const auto failure = laterFailure(path, std::string(c.bytes).starts_with("PZ=YES"));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->report.find("\r\n" + std::string(c.report) + " in line 0 of module"), 0u)
+        << failure->report;
+    EXPECT_EQ(explained.exitCode, kFailureReport);
+    EXPECT_TRUE(explained.out.ends_with("VELMORA " + std::string(c.ends) + failure->report))
+        << explained.out;
+    EXPECT_NE(explained.out.find("The record after reading:"), std::string::npos);
+    // --values: the reader's record alone.
+    EXPECT_EQ(listed.exitCode, kFileRead);
+    EXPECT_EQ(listed.err, "");
+  }
+  EXPECT_NE(explain(write("paused.txt", "PAUSED=YES\r\n")).out.find("resumed at the first"),
+            std::string::npos);
+}
+
+TEST(KeySuggestion, NamesTheKeysAMistypedKeyIsCloseTo) {
+  const std::pair<const char*, std::vector<std::string_view>> cases[] = {
+      {"ROTATECOLOURS", {"ROTATECOLORS"}},
+      {"DELTAXX", {"DELTAX"}},
+      {"DETLAX", {"DELTAX"}},
+      {"MAXRADIUS", {"MAXRAD"}},
+      {"DEFAULTCOLOURS", {"DEFAULTCOLORS"}},
+      {"BKGNDLINE", {"BKGNDLINES"}},
+      {"PASUE", {"PAUSE"}},
+      {"XX", {"DX", "X"}},
+      {"DELTAZ", {"DELTAX", "DELTAY", "DELTAR", "DELTAC", "DELTAP"}},
+      {"REM", {}},
+      {"COLOUR", {}},
+      {"NOTE", {}},
+  };
+  for (const auto& [key, close] : cases) EXPECT_EQ(keysCloseTo(key), close) << key;
+}
+
+TEST_F(SettingsTool, WarnsOfFlagWordsAsWrittenMistypedKeysAMarkAndKeysSetAgain) {
+  const std::string path = write("slips.txt",
+                                 "\xEF\xBB\xBFX=5\r\n"
+                                 "PZ=on\r\n"
+                                 "BL=Off\r\n"
+                                 "ROTATECOLOURS=YES\r\n"
+                                 "MR=20\r\n"
+                                 "MAXRAD=30\r\n"
+                                 "REM=a comment\r\n");
+  const Outcome result = explain(path);
+  const std::vector<std::string> lines = explainedLines(result.out);
+  ASSERT_EQ(lines.size(), 7u) << result.out;
+  const std::pair<std::size_t, const char*> expected[] = {
+      {0, "warning: the file begins with a UTF-8 byte-order mark (EF BB BF)"},
+      {1, "\"PZ=on\" leaves it as it is; write PZ=YES or PZ=NO"},
+      {2, "\"BL=Off\" leaves it as it is"},
+      {3, "unknown key \"ROTATECOLOURS\": VELMORA ignores this line; did you mean ROTATECOLORS?"},
+      {5, "note: line 5 set MAXRAD too; this later line wins"},
+      {6, "unknown key \"REM\": VELMORA ignores this line\n"},
+  };
+  expectExplained(lines, expected);
+  EXPECT_EQ(lines[4].find("note"), std::string::npos) << lines[4];
+  EXPECT_EQ(lines[1].find("=1 leaves"), std::string::npos) << lines[1];
+  const Outcome utf16 = explain(write("utf16.txt", std::string("\xFF\xFEX\0=\0"
+                                                               "5\0\r\0\n\0",
+                                                               12)));
+  EXPECT_NE(utf16.out.find("a UTF-16 byte-order mark (FF FE)"), std::string::npos) << utf16.out;
+  EXPECT_EQ(explain(write("plain.txt", "X=5\r\n")).out.find("byte-order"), std::string::npos);
+}
+
 TEST(SettingsOptions, ValuesAndTheWordsOfTheCommandTail) {
   const auto options = parseSettingsToolOptions({"--values", "my", "settings.txt", "--values"});
   EXPECT_TRUE(options.values);
@@ -247,6 +349,12 @@ TEST(SettingsToolProgram, ExitCodesAndOutputs) {
 
   EXPECT_EQ(runTool((kData / "crlf.txt").string()).exitCode, 0);
   EXPECT_EQ(runTool("--frames 3").exitCode, 2);
+  for (const char* noName : {"", "--values", "--"}) {
+    const Outcome usage = runTool(noName);
+    EXPECT_EQ(usage.exitCode, 2) << noName;
+    EXPECT_EQ(usage.out, "") << noName;
+    EXPECT_EQ(usage.err.rfind("usage: velmora-settings", 0), 0u) << noName << usage.err;
+  }
 
   const Outcome help = runTool("--help");
   EXPECT_EQ(help.exitCode, 0);

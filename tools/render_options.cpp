@@ -5,6 +5,7 @@
 #include <string>
 
 #include "display/keystrokes.h"
+#include "pictures/picture_scale.h"
 
 namespace velmora {
 namespace {
@@ -28,6 +29,15 @@ std::uint32_t parseFps(const std::string& text) {
   return static_cast<std::uint32_t>(fps);
 }
 
+int parseScale(const std::string& text) {
+  const std::uint64_t scale = parseCount(text, "--scale");
+  if (scale > PictureScale::kLargest) {
+    throw std::invalid_argument("--scale takes 1 to " + std::to_string(PictureScale::kLargest) +
+                                ", not " + text);
+  }
+  return static_cast<int>(scale);
+}
+
 ScriptedKey parseKeyItem(const std::string& item) {
   const auto at = item.rfind('@');
   if (at == std::string::npos || at == 0) {
@@ -44,7 +54,7 @@ ScriptedKey parseKeyItem(const std::string& item) {
 }  // namespace
 
 const std::string kRenderUsage =
-    "usage: velmora-render [--frames N] [--keys LIST] [--raw FILE] [--png FILE]\n"
+    "usage: velmora-render [--frames N] [--keys LIST] [--raw FILE] [--png FILE] [--scale N]\n"
     "                      [--gif FILE [--gif-every K] [--gif-fps F]] [--] [SETTINGS WORDS...]\n"
     "Runs VELMORA on an off-screen display with a scripted keyboard and writes what the screen "
     "shows.\n"
@@ -54,14 +64,17 @@ const std::string kRenderUsage =
     "                left right home end pgup pgdn ins del, kp0...kp9 kp. kp/ kp* kp- kp+\n"
     "                kpenter, each after any of shift- ctrl- alt- (ctrl-a, alt-f4); ctrl-break\n"
     "  --raw FILE    the screen at the end: 64000 attributes, then 768 bytes of 6-bit RGB\n"
-    "  --png FILE    the screen at the end as an indexed PNG with a 4:3 pixel aspect\n"
+    "  --png FILE    the screen at the end as an indexed PNG of 320 x 200 with a 4:3 pixel\n"
+    "                aspect, which not every viewer honours\n"
+    "  --scale N     the PNG and the GIF N x 320 wide and N x 240 high (N 1...8), true 4:3 with\n"
+    "                square pixels, as every viewer shows them; N = 5 repeats each row 6 times\n"
     "  --gif FILE    the run as an animated GIF that loops for ever: the screen at polls K, 2K,\n"
     "                3K... and at the end, each frame shown for K/F seconds\n"
-    "  --gif-every K a GIF frame every K polls (default 1)\n"
+    "  --gif-every K a GIF frame every K polls (default: the smallest K with K/F >= 1/50;\n"
+    "                viewers slow down frames shorter than 2/100 s)\n"
     "  --gif-fps F   the animation's pace in the GIF, frames a second (default " +
     std::to_string(kDefaultGifFps) + ", 1..." + std::to_string(kMostGifFps) +
-    ");\n"
-    "                viewers slow down frames shorter than 2/100 s, so keep K/F at least 1/50\n"
+    ")\n"
     "  --help, --version\n"
     "The words after the options name the settings file, as for velmora.\n";
 
@@ -94,6 +107,8 @@ RenderOptions parseRenderOptions(const std::vector<std::string>& arguments) {
           options.rawPath = value(argument);
         } else if (argument == "--png") {
           options.pngPath = value(argument);
+        } else if (argument == "--scale") {
+          options.scale = parseScale(value(argument));
         } else if (argument == "--gif") {
           options.gifPath = value(argument);
         } else if (argument == "--gif-every") {
@@ -111,7 +126,22 @@ RenderOptions parseRenderOptions(const std::vector<std::string>& arguments) {
         }
       });
   if (!gifTuned.empty() && !options.gifPath) throw std::invalid_argument(gifTuned + " needs --gif");
+  if (options.gifEvery == 0) options.gifEvery = gifEveryFor(options.gifFps);
   return options;
+}
+
+std::uint64_t gifEveryFor(std::uint32_t fps) {
+  return (std::uint64_t{fps} * kShortestGifDelay + 99) / 100;
+}
+
+std::string gifPaceWarning(const RenderOptions& options) {
+  if (!options.gifPath || options.gifEvery >= gifEveryFor(options.gifFps)) return "";
+  return "a GIF frame every " + std::to_string(options.gifEvery) + " polls at " +
+         std::to_string(options.gifFps) + " frames a second lasts less than " +
+         std::to_string(kShortestGifDelay) +
+         "/100 s, which browsers and most viewers show for 1/10 s: the GIF plays too slowly "
+         "there; --gif-every " +
+         std::to_string(gifEveryFor(options.gifFps)) + " keeps its pace";
 }
 
 }  // namespace velmora

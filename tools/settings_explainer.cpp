@@ -10,6 +10,8 @@
 #include "settings/settings_file.h"
 #include "settings/settings_line.h"
 #include "settings/settings_reader.h"
+#include "tools/failure_forecast.h"
+#include "tools/key_suggestion.h"
 #include "tools/record_listing.h"
 
 namespace velmora {
@@ -116,13 +118,17 @@ class Explainer {
   int read(SettingsFile& file);
   void cannotOpen(std::string_view commandTail, OpenProblem problem);
   void listRecordWithSources();
+  int foreseeFailure(std::string_view commandTail, std::uint64_t polls);
 
  private:
   void explainLine(std::string_view line, const LineEffect& effect);
-  void explainKeyLine(const LineEffect& effect);
+  void explainKeyLine(std::string_view line, const LineEffect& effect);
   void explainNumber(const LineEffect& effect);
-  void explainUnusedValue(const LineEffect& effect);
+  void explainUnusedValue(std::string_view line, const LineEffect& effect);
+  void explainUnknownKey(std::string_view key);
+  void explainRepeats(const LineEffect& effect, std::uint64_t number);
   void explainFacts(const LineFacts& facts);
+  void explainByteOrderMark(std::string_view line);
   void explainEnd(const LineSplitter& lines, const SettingsFile& file);
   int explainFailure(const Failure& failure, const LineSplitter& lines, std::string_view line);
   void say(const std::string& text) { out_ << "  " << text << "\n"; }
@@ -139,8 +145,11 @@ int Explainer::read(SettingsFile& file) {
   try {
     while (lines.next(line)) {
       const LineEffect effect = applySettingsLine(settings_, line);
-      out_ << "line " << lines.facts().number << ": " << quoted(line) << "\n";
+      const std::uint64_t number = lines.facts().number;
+      out_ << "line " << number << ": " << quoted(line) << "\n";
+      if (number == 1) explainByteOrderMark(line);
       explainLine(line, effect);
+      explainRepeats(effect, number);
       explainFacts(lines.facts());
       for (auto fields : {&effect.numberFields, &effect.flagFields}) {
         for (std::string_view field : *fields) setBy_[field] = lines.facts().number;
@@ -156,7 +165,7 @@ int Explainer::read(SettingsFile& file) {
 
 void Explainer::explainLine(std::string_view line, const LineEffect& effect) {
   if (effect.hasKey) {
-    explainKeyLine(effect);
+    explainKeyLine(line, effect);
   } else if (line.empty()) {
     say("sets nothing: the line is empty");
   } else if (line.front() == '=') {
@@ -166,7 +175,7 @@ void Explainer::explainLine(std::string_view line, const LineEffect& effect) {
   }
 }
 
-void Explainer::explainKeyLine(const LineEffect& effect) {
+void Explainer::explainKeyLine(std::string_view line, const LineEffect& effect) {
   if (!effect.numberFields.empty()) {
     say("sets " + fieldList(effect.numberFields) + " to " + shortestText(effect.number));
     explainNumber(effect);
@@ -175,7 +184,7 @@ void Explainer::explainKeyLine(const LineEffect& effect) {
     const std::string meaning = *effect.word == TRUE ? " (TRUE: on)" : " (FALSE: off)";
     say("sets " + fieldList(effect.flagFields) + " to " + shortestText(*effect.word) + meaning);
   }
-  if (effect.numberFields.empty() && effect.flagFields.empty()) explainUnusedValue(effect);
+  if (effect.numberFields.empty() && effect.flagFields.empty()) explainUnusedValue(line, effect);
 }
 
 void Explainer::explainNumber(const LineEffect& effect) {
@@ -195,7 +204,7 @@ void Explainer::explainNumber(const LineEffect& effect) {
   }
 }
 
-void Explainer::explainUnusedValue(const LineEffect& effect) {
+void Explainer::explainUnusedValue(std::string_view line, const LineEffect& effect) {
   const std::string_view key = effect.key;
   const std::string_view value = effect.value;
   if (isFlagKey(key)) {
@@ -204,9 +213,8 @@ void Explainer::explainUnusedValue(const LineEffect& effect) {
       say("warning: the value " + quoted(value) + " has a blank before or after its word; " +
           "VELMORA compares value words exactly, so it sets nothing");
     } else {
-      say("warning: a flag given a number or other text does not change: " + std::string(key) +
-          "=1 leaves it as it is; write " + std::string(key) + "=YES or " + std::string(key) +
-          "=NO");
+      say("warning: a flag given a number or other text does not change: " + quoted(line) +
+          " leaves it as it is; write " + std::string(key) + "=YES or " + std::string(key) + "=NO");
     }
   } else if (fieldsNamedBy(trimmed(key))) {
     say("sets nothing: " + quoted(key) + " is no key");
@@ -215,7 +223,46 @@ void Explainer::explainUnusedValue(const LineEffect& effect) {
         std::string(trimmed(value)));
   } else {
     say("sets nothing: " + quoted(key) + " is no key");
-    say("warning: unknown key " + quoted(key) + ": VELMORA ignores this line");
+    explainUnknownKey(key);
+  }
+}
+
+void Explainer::explainUnknownKey(std::string_view key) {
+  const std::vector<std::string_view> close = keysCloseTo(key);
+  std::string meant;
+  for (std::size_t i = 0; i < close.size(); ++i) {
+    meant += (i == 0 ? "; did you mean " : i + 1 == close.size() ? " or " : ", ");
+    meant += close[i];
+  }
+  say("warning: unknown key " + quoted(key) + ": VELMORA ignores this line" +
+      (meant.empty() ? "" : meant + "?"));
+}
+
+// The fields that an earlier line set too: this later line wins.
+void Explainer::explainRepeats(const LineEffect& effect, std::uint64_t number) {
+  for (auto fields : {&effect.numberFields, &effect.flagFields}) {
+    for (std::string_view field : *fields) {
+      const auto earlier = setBy_.find(field);
+      if (earlier == setBy_.end() || earlier->second == number) continue;
+      say("note: line " + std::to_string(earlier->second) + " set " + std::string(field) +
+          " too; this later line wins");
+    }
+  }
+}
+
+// A mark that some editors put at the start of a text file: VELMORA reads its bytes as text, the
+// start of the first line's key.
+void Explainer::explainByteOrderMark(std::string_view line) {
+  static constexpr std::pair<std::string_view, std::string_view> kMarks[] = {
+      {"\xEF\xBB\xBF", "a UTF-8 byte-order mark (EF BB BF)"},
+      {"\xFF\xFE", "a UTF-16 byte-order mark (FF FE)"},
+      {"\xFE\xFF", "a UTF-16 byte-order mark (FE FF)"}};
+  for (const auto& [mark, name] : kMarks) {
+    if (!line.starts_with(mark)) continue;
+    say("warning: the file begins with " + std::string(name) +
+        ", which VELMORA reads as the first characters of this line, so that a key there "
+        "names nothing: save the file as plain ASCII text, without the mark");
+    return;
   }
 }
 
@@ -270,6 +317,18 @@ void Explainer::listRecordWithSources() {
   }
 }
 
+int Explainer::foreseeFailure(std::string_view commandTail, std::uint64_t polls) {
+  const auto failure = laterFailure(commandTail, settings_.PAUSED != FALSE, polls);
+  out_ << "\nRun off-screen for its first " << polls << " keyboard polls"
+       << (settings_.PAUSED != FALSE ? " (resumed at the first, as Tab does)" : "") << ", ";
+  if (!failure) {
+    out_ << "VELMORA draws them without a failure.\n";
+    return kFileRead;
+  }
+  out_ << "VELMORA ends in frame " << failure->frame << " with this report:\n" << failure->report;
+  return kFailureReport;
+}
+
 void reportCannotOpen(std::string_view commandTail, OpenProblem problem, std::ostream& err) {
   err << "velmora-settings: cannot open the settings file "
       << quoted(withoutLeadingSpaces(commandTail)) << ": " << problemText(problem) << "\n";
@@ -294,7 +353,8 @@ int printSettingsValues(std::string_view commandTail, std::ostream& out, std::os
   return kCannotOpen;
 }
 
-int explainSettings(std::string_view commandTail, std::ostream& out, std::ostream& err) {
+int explainSettings(std::string_view commandTail, std::ostream& out, std::ostream& err,
+                    std::uint64_t forecastPolls) {
   Explainer explainer(out);
   OpenProblem problem = OpenProblem::kNotFound;
   auto file = SettingsFile::open(commandTail, &problem);
@@ -307,8 +367,9 @@ int explainSettings(std::string_view commandTail, std::ostream& out, std::ostrea
   out << "Reading " << quoted(file->path()) << ", which VELMORA is given as "
       << quoted(settingsFileName(commandTail)) << ".\n";
   const int exitCode = explainer.read(*file);
-  if (exitCode == kFileRead) explainer.listRecordWithSources();
-  return exitCode;
+  if (exitCode != kFileRead) return exitCode;
+  explainer.listRecordWithSources();
+  return forecastPolls == 0 ? kFileRead : explainer.foreseeFailure(commandTail, forecastPolls);
 }
 
 }  // namespace velmora

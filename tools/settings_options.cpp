@@ -10,9 +10,10 @@ const char* const kSettingsUsage =
     "usage: velmora-settings [--values] [--] WORDS...\n"
     "Reads the settings file that WORDS name, as VELMORA does, and explains it: every line with\n"
     "what it set or why it set nothing, warnings for the usual traps, then the resulting record.\n"
-    "  --values      print only the record, one NAME=VALUE line per field\n"
+    "  --values      print only the record, one NAME=VALUE line per field (the reader alone)\n"
     "  --help, --version\n"
-    "Exit code: 0 the file was read; 1 VELMORA would end with the failure report, which is\n"
+    "Exit code: 0 the file was read and a run of its first 100000 polls off-screen ended well;\n"
+    "1 VELMORA would end with the failure report, in the reader or in that run, which is\n"
     "printed as VELMORA writes it; 2 the file cannot be opened, and VELMORA runs on its "
     "defaults.\n";
 

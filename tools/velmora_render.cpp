@@ -69,7 +69,7 @@ void removeOnSignals(const std::string& temporary) {
 // Starts the GIF; no signal comes between its temporary file and the handler that removes it.
 void startGif(std::optional<velmora::GifRecorder>& gif, const velmora::RenderOptions& options) {
   const SignalsHeldBack held;
-  gif.emplace(*options.gifPath, options.gifFps);
+  gif.emplace(*options.gifPath, options.gifFps, velmora::PictureScale(options.scale));
   removeOnSignals(gif->temporaryPath());
 }
 
@@ -96,7 +96,7 @@ int render(const velmora::RenderOptions& options) {
     temporaryGif[0] = '\0';
   }
   if (options.rawPath) writeRawScreen(screen, *options.rawPath);
-  if (options.pngPath) writePngScreen(screen, *options.pngPath);
+  if (options.pngPath) writePngScreen(screen, *options.pngPath, PictureScale(options.scale));
   return exitCode;
 }
 
@@ -114,6 +114,9 @@ int main(int argc, char** argv) {
     if (options.version) {
       std::cout << "velmora-render " VELMORA_VERSION "\n";
       return 0;
+    }
+    if (const std::string warning = velmora::gifPaceWarning(options); !warning.empty()) {
+      std::cerr << "velmora-render: " << warning << "\n";
     }
     return render(options);
   } catch (const std::exception& error) {

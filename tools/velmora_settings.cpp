@@ -1,6 +1,7 @@
 // velmora-settings: reads a settings file exactly as VELMORA does and explains it, or with
 // --values prints only the record. Exit code 0 when the file was read, 1 when VELMORA would end
-// with the failure report, 2 when the file cannot be opened or the command line is bad.
+// with the failure report, 2 when the file cannot be opened or the command line is bad; without a
+// file name, the usage.
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -22,6 +23,10 @@ int main(int argc, char** argv) {
     if (options.version) {
       std::cout << "velmora-settings " VELMORA_VERSION "\n";
       return 0;
+    }
+    if (options.commandTail.empty()) {  // no file named: the usage says what to name
+      std::cerr << velmora::kSettingsUsage;
+      return velmora::kCannotOpen;
     }
     return options.values ? velmora::printSettingsValues(options.commandTail, std::cout, std::cerr)
                           : velmora::explainSettings(options.commandTail, std::cout, std::cerr);

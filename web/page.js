@@ -1,7 +1,8 @@
 // The web page around the program: it starts one instance of the module (velmora.js) for each run,
 // gives it the settings file in the module's in-memory file system, hands it the page's key
-// presses, shows its pictures on the canvas and its standard output in the output box, and offers
-// to run it again when it ends.
+// presses and its buttons' (Pause is Tab, End is Space), shows its pictures on the canvas, its
+// standard output in the output box and its error output as notes, says when it is paused, and
+// offers to run it again when it ends.
 'use strict';
 
 (function () {
@@ -20,6 +21,11 @@
   const output = document.getElementById('output');
   const status = document.getElementById('status');
   const runAgain = document.getElementById('run-again');
+  const notes = document.getElementById('notes');
+  const pausedBadge = document.getElementById('paused-badge');
+  const pauseButton = document.getElementById('pause');
+  const endButton = document.getElementById('end');
+  const restartButton = document.getElementById('restart');
   const settingsFile = document.getElementById('settings-file');
   const settingsText = document.getElementById('settings-text');
   const runTyped = document.getElementById('run-typed');
@@ -38,6 +44,26 @@
     document.body.dataset.state = state;
     status.textContent = text;
     runAgain.hidden = state !== 'ended';
+    pauseButton.disabled = endButton.disabled = state !== 'running';
+    restartButton.disabled = state !== 'running' && state !== 'ended';
+    showPaused(false);
+  }
+
+  function showPaused(paused) {
+    document.body.dataset.paused = paused ? 'yes' : 'no';
+    pausedBadge.hidden = !paused;
+    pauseButton.textContent = paused ? 'Resume' : 'Pause';
+    if (document.body.dataset.state === 'running') {
+      const tail = lastSource.tail ? ` with ${lastSource.tail}` : '';
+      status.textContent = paused ? `Paused${tail}: Tab or Resume goes on.` : `Running${tail}.`;
+    }
+  }
+
+  // A line under the status: what the page or the program's error output has to say.
+  function note(text) {
+    const item = document.createElement('li');
+    item.textContent = text;
+    notes.append(item);
   }
 
   // The settings file's name as the program's reader opens it: the command tail without its
@@ -96,6 +122,9 @@
       stopRequested() {
         return run.stopping;
       },
+      paused(paused) {
+        if (run === current && !run.ended) showPaused(paused);
+      },
       ended(exitCode) {
         run.ended = true;
         if (run === current) setState('ended', `Ended (exit code ${exitCode}).`);
@@ -117,7 +146,9 @@
     run.finished = new Promise((resolve) => { run.finish = resolve; });
     current = run;
     output.textContent = '';
-    setState('running', source.tail ? `Running with ${source.tail}.` : 'Running.');
+    notes.textContent = '';
+    if (source.problem) note(source.problem);
+    setState('running', '');
     const fps = address.get('fps');
     await createVelmora({
       page: pageFor(run),
@@ -128,7 +159,9 @@
         if (fps !== null) module.ENV.VELMORA_FPS = fps;
       }],
       print: (line) => console.log(line),
-      printErr: (line) => console.warn(line),
+      printErr: (line) => {
+        if (run === current) note(line);
+      },
       onAbort: (what) => {
         run.ended = true;
         if (run === current) setState('ended', `The program stopped: ${what}`);
@@ -144,28 +177,55 @@
   }
 
   // The settings file that ?settings=NAME names, served beside the page; a name that cannot be
-  // fetched stands for a file that cannot be opened.
+  // fetched stands for a file that cannot be opened, as the page says.
   async function addressSource() {
     const name = address.get('settings');
     if (!name) return { tail: '', bytes: null };
+    const unread = (why) => ({
+      tail: name,
+      bytes: null,
+      problem: `No settings file ${name} (${why}): the program runs on its defaults.`,
+    });
     try {
       const response = await fetch(name);
-      if (!response.ok) return { tail: name, bytes: null };
+      if (!response.ok) return unread(`the server answered ${response.status}`);
       return { tail: name, bytes: new Uint8Array(await response.arrayBuffer()) };
     } catch (error) {
-      return { tail: name, bytes: null };
+      return unread('it cannot be fetched');
     }
+  }
+
+  // Keys the browser keeps for itself while the program runs: with Ctrl, Alt or Meta (reload,
+  // find, zoom, switching tabs), the function keys (F5 reloads), Escape, and the keys that scroll
+  // the page. The program hears them too; it only acts on Tab and Space, and on any key after a
+  // failure report.
+  function browserKeepsKey(event) {
+    if (event.ctrlKey || event.altKey || event.metaKey) return true;
+    return /^(F\d+|Escape|Arrow\w+|Home|End|PageUp|PageDown)$/.test(event.key);
+  }
+
+  function running() {
+    return current && !current.ended && !current.stopping;
   }
 
   function onKeyDown(event) {
     if (isTextField(event.target)) return;
-    if (event.key === 'F11') toggleFullScreen();
-    if (!current || current.ended || current.stopping) {
-      if (event.key === 'F11') event.preventDefault();
-      return;
+    if (event.key === 'F11') {
+      toggleFullScreen();
+      event.preventDefault();
     }
-    event.preventDefault();
+    if (!running()) return;
+    if (!browserKeepsKey(event)) event.preventDefault();
     current.keys.push(keyPress(event));
+  }
+
+  // A button that types a key, as the keyboard would; the focus goes back to the page, so that
+  // Space does not press the button again.
+  function typeOnClick(button, key) {
+    button.addEventListener('click', () => {
+      button.blur();
+      if (running()) current.keys.push({ key, modifiers: 0 });
+    });
   }
 
   // A key event as the program's keyboard takes it. With Ctrl or Alt, a letter is the letter the
@@ -180,12 +240,29 @@
     return { key: byPlace ? place[1].toLowerCase() : event.key, modifiers };
   }
 
+  // Opened as a file, the page cannot fetch the program: browsers keep a file:// page from reading
+  // other files.
+  function unserved() {
+    setState('unserved', 'This page has to come from a web server: in its folder, run ' +
+        '"python3 -m http.server --bind 127.0.0.1 8000" and open http://127.0.0.1:8000/.');
+  }
+
   async function main() {
     clearCanvas();
+    if (window.location.protocol === 'file:') {
+      unserved();
+      return;
+    }
     window.addEventListener('keydown', onKeyDown, true);
     stage.addEventListener('click', toggleFullScreen);
     runAgain.addEventListener('click', (event) => {
       event.stopPropagation();  // not a click on the picture
+      start(lastSource);
+    });
+    typeOnClick(pauseButton, 'Tab');
+    typeOnClick(endButton, ' ');
+    restartButton.addEventListener('click', () => {
+      restartButton.blur();
       start(lastSource);
     });
     runTyped.addEventListener('click', () => {
@@ -196,10 +273,20 @@
       if (!file) return;
       start({ tail: SETTINGS_NAME, bytes: new Uint8Array(await file.arrayBuffer()) });
     });
-    const [binary, source] = await Promise.all([
-      fetch('velmora.wasm').then((response) => response.arrayBuffer()),
-      addressSource(),
-    ]);
+    let binary;
+    let source;
+    try {
+      [binary, source] = await Promise.all([
+        fetch('velmora.wasm').then((response) => {
+          if (!response.ok) throw new Error(`the server answered ${response.status}`);
+          return response.arrayBuffer();
+        }),
+        addressSource(),
+      ]);
+    } catch (error) {
+      setState('failed', `The program, velmora.wasm, did not load: ${error.message}.`);
+      return;
+    }
     wasmBinary = binary;
     await start(source);
   }

@@ -102,6 +102,8 @@ bool SdlScreen::openWindow() {
   }
   window_ = SDL_CreateWindow(kTitle, place.x, place.y, place.w, place.h, flags);
   if (window_ == nullptr) return false;
+  SDL_SetWindowMinimumSize(window_, kFrameWidth, kFrameHeight);
+  setIcon();
   presenter_ = choosePresenter();
   if (presenter_ == nullptr) return false;
   SDL_StopTextInput();  // keystrokes come from the key events; no input method is wanted
@@ -141,13 +143,24 @@ std::unique_ptr<Presenter> SdlScreen::choosePresenter() {
   return RendererPresenter::create(window_, RendererPresenter::Kind::kAny, vsync);
 }
 
-// The window's first size: as asked, or as large a multiple as fits the desktop, up to 3.
+// The window's first size: as asked, or as large a multiple as fits the desktop, up to 3; never
+// larger than fits. A desktop of unknown size takes what is asked, or 1.
 int SdlScreen::windowScale() const {
-  if (options_.scale != 0) return options_.scale;
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-  const int fits = std::min(usable.w / kFrameWidth, usable.h / kFrameHeight);
-  return std::clamp(fits, 1, kLargestFittedScale);
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return options_.scale != 0 ? options_.scale : 1;
+  const int fits = std::max(1, std::min(usable.w / kFrameWidth, usable.h / kFrameHeight));
+  return std::min(options_.scale != 0 ? options_.scale : kLargestFittedScale, fits);
+}
+
+void SdlScreen::setIcon() {
+  if (icon_ == nullptr) return;
+  // SDL only reads the pixels, and copies them for the window.
+  SDL_Surface* icon =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(icon_), iconSize_, iconSize_,
+                                         32, iconSize_ * 4, SDL_PIXELFORMAT_RGBA32);
+  if (icon == nullptr) return;
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
 }
 
 int SdlScreen::refreshRate() const {

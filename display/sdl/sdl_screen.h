@@ -1,5 +1,6 @@
 // The real screen: the 256-colour mode as a window on the desktop (full screen unless asked for a
-// window), showing the `Screen` model in its 4:3 frame.
+// window), showing the `Screen` model in its 4:3 frame. The window is never smaller than one 4:3
+// frame of 320 x 240, and its first size fits the desktop.
 //
 //   Screen screen;
 //   SdlScreen device(screen, screenOptionsFrom(getenv, std::cerr));
@@ -47,6 +48,13 @@ class SdlScreen : public VideoDevice {
   SdlScreen(const SdlScreen&) = delete;
   SdlScreen& operator=(const SdlScreen&) = delete;
 
+  // The window's icon, `size` x `size` RGBA bytes that outlive the screen; set before the mode is
+  // entered. A host window keeps its own.
+  void useIcon(const unsigned char* rgba, int size) {
+    icon_ = rgba;
+    iconSize_ = size;
+  }
+
   bool enterMode() override;
   void leaveMode() override;
 
@@ -71,6 +79,7 @@ class SdlScreen : public VideoDevice {
   bool openHostWindow();
   std::unique_ptr<Presenter> choosePresenter();
   int windowScale() const;
+  void setIcon();
   int refreshRate() const;
   bool fullScreen() const;
   SDL_Rect screenBounds() const;
@@ -85,7 +94,9 @@ class SdlScreen : public VideoDevice {
   std::unique_ptr<Presenter> presenter_;
   RefreshLimiter limiter_{60};
   std::uint64_t shownRevision_ = 0;
-  bool damaged_ = true;  // the window needs drawing, whatever the model says
+  bool damaged_ = true;                  // the window needs drawing, whatever the model says
+  const unsigned char* icon_ = nullptr;  // the window's icon, or none
+  int iconSize_ = 0;
   // No window manager makes windows full screen (x_window_manager.h): full screen is the window
   // covering the screen by itself, which it does while `covering_`.
   bool coversScreenItself_ = false;

@@ -19,6 +19,9 @@ void velmora_page_write(const char* bytes, int length);
 int velmora_page_next_key(char* key, int size);
 // True once the page wants the program to end, to run it again.
 int velmora_page_stop_requested();
+// Tells the page whether the animation now stands still: the program polls the keyboard without
+// drawing, as it does while paused.
+void velmora_page_paused(int paused);
 // Tells the page that the program has ended with this exit code.
 void velmora_page_ended(int exitCode);
 }

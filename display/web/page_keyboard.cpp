@@ -26,6 +26,10 @@ PageKeyboard::PageKeyboard(const Screen& screen, CanvasDevice& device, PagePacer
 std::string PageKeyboard::poll() {
   const bool drew = screen_.revision != polledRevision_;
   polledRevision_ = screen_.revision;
+  if (paused_ == drew) {
+    paused_ = !drew;
+    velmora_page_paused(paused_ ? 1 : 0);
+  }
   // While paused, keystrokes already waiting are answered at once.
   if (drew || buffer_.empty()) {
     if (const auto ms = pacer_.pause(emscripten_get_now(), drew)) yieldToPage(*ms);

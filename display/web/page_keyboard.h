@@ -2,7 +2,9 @@
 // to the browser when it is time (Emscripten's Asyncify suspends the program inside
 // emscripten_sleep and resumes it from the browser's event loop), so the program's main loop
 // stays a loop that never returns. Key presses wait in a PC's buffer of 15 keystrokes. When the
-// page asks the program to end, every poll gives Space.
+// page asks the program to end, every poll gives Space. The page is told when the animation stops
+// and goes on: a poll with nothing drawn since the one before is the paused program's (or one
+// whose frames draw nothing, which looks the same).
 #pragma once
 
 #include <cstdint>
@@ -31,6 +33,7 @@ class PageKeyboard : public Keyboard {
   CanvasDevice& device_;
   PagePacer pacer_;
   std::uint64_t polledRevision_;
+  bool paused_ = false;  // as the page was last told
   KeystrokeBuffer buffer_;
 };
 

@@ -22,6 +22,9 @@ mergeInto(LibraryManager.library, {
   velmora_page_stop_requested: function () {
     return Module['page'].stopRequested() ? 1 : 0;
   },
+  velmora_page_paused: function (paused) {
+    Module['page'].paused(paused !== 0);
+  },
   velmora_page_ended: function (exitCode) {
     Module['page'].ended(exitCode);
   },

@@ -137,10 +137,11 @@ void requireRecord(const Settings& s) {
 }
 
 // velmora-settings on the same file: the explanation ends in the report when the reader fails,
-// and --values prints the report or the record.
+// and --values prints the report or the record. The explanation's run of the program, which
+// foresees the animation's failures, is left out: this is about the reader.
 void requireSameWithTool(const Outcome& outcome) {
   std::ostringstream explanation, values, errors;
-  const int explained = explainSettings(settingsFile().name(), explanation, errors);
+  const int explained = explainSettings(settingsFile().name(), explanation, errors, 0);
   const int listed = printSettingsValues(settingsFile().name(), values, errors);
   require(errors.str().empty(), "velmora-settings complained of a file that was read");
   if (outcome.failure) {

@@ -78,7 +78,13 @@ def test_manual_pages_format_without_warnings(prefix, source, version):
         text = formatted.stdout.decode()
         check(text.startswith(title) and "\nNAME\n" in text and "\nSEE ALSO\n" in text,
               f"{page} does not format as a manual page: {text[:200]!r}")
-    return "man --warnings -l: no warnings, and each page has its title, NAME and SEE ALSO"
+        # The examples' paths are where this installation put them.
+        paths = [word.strip(".,") for word in text.split() if "/velmora/examples" in word]
+        check(paths or page.endswith("velmora-render.1"), f"{page} names no example")
+        for path in paths:
+            check(os.path.exists(path), f"{page} names {path}, which is not installed")
+    return ("man --warnings -l: no warnings, each page has its title, NAME and SEE ALSO, and "
+            "the examples' paths are the prefix's")
 
 
 def desktop_entry(path):
@@ -112,9 +118,9 @@ def test_xscreensaver_page_offers_the_examples(prefix, source, version):
     for choice in choices[1:]:
         switch, _, path = (choice or "").partition(" ")
         example = os.path.join(prefix, "share/velmora/examples", os.path.basename(path))
-        check(switch == "--settings" and path.endswith("/share/velmora/examples/" +
-                                                       os.path.basename(path)),
-              f"{XSCREENSAVER_PAGE}: {choice!r} is not --settings and an example's path")
+        check(switch == "--settings" and path == example,
+              f"{XSCREENSAVER_PAGE}: {choice!r} is not --settings and an example's path "
+              "under this installation's prefix")
         check(os.path.isfile(example), f"{XSCREENSAVER_PAGE}: {choice!r} names no example")
         examples.append(os.path.basename(path))
     return f"the defaults, then {', '.join(examples)}"

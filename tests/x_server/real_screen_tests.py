@@ -94,6 +94,13 @@ class XSession:
         values = dict(line.split("=", 1) for line in shell.split())
         return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
 
+    def xprop_numbers(self, window, name):
+        """A 32-bit property of a window as numbers."""
+        shown = run(["xprop", "-id", window, "-notype", "-f", name, "32c", name],
+                    env=self.env).stdout.decode()
+        return [int(word) for word in shown.split("=", 1)[-1].replace(",", " ").split()
+                if word.isdigit()]
+
     def press(self, window, *keys):
         self.xdotool("windowfocus", "--sync", window)
         self.xdotool("key", "--delay", "40", *keys)
@@ -271,6 +278,57 @@ def test_no_display(session, velmora, render):
     return "the message, exit code 0"
 
 
+def without_display(session, velmora, arguments, directory, stderr_on_terminal):
+    """Runs velmora where it finds no display; gives its standard output and error output."""
+    env = {k: v for k, v in session.env.items() if k != "DISPLAY"}
+    if not stderr_on_terminal:
+        result = run([velmora, *arguments], env=env, cwd=directory, stdin=subprocess.DEVNULL)
+        return result.returncode, result.stdout, result.stderr
+    terminal, child = pty.openpty()
+    process = subprocess.Popen([velmora, *arguments], env=env, cwd=directory,
+                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=child)
+    os.close(child)
+    output = process.communicate(timeout=10)[0]
+    errors = b""
+    while True:
+        try:
+            chunk = os.read(terminal, 4096)
+        except OSError:
+            break
+        if not chunk:
+            break
+        errors += chunk
+    os.close(terminal)
+    return process.returncode, output, errors
+
+
+def test_command_line(session, velmora, render):
+    with tempfile.TemporaryDirectory(prefix="velmora-x-") as directory:
+        code, output, _ = without_display(session, velmora, ["--help"], directory, False)
+        check(code == 0 and output.startswith(b"usage: velmora [SETTINGS-FILE]\n"),
+              f"--help: exit code {code}, printed {output[:80]!r}")
+        code, output, _ = without_display(session, velmora, ["--version"], directory, False)
+        check(code == 0 and output.startswith(b"velmora ") and output.count(b"\n") == 1,
+              f"--version: exit code {code}, printed {output!r}")
+        with open(os.path.join(directory, "--help"), "wb") as settings:
+            settings.write(b"DX=2\r\n")
+        code, output, _ = without_display(session, velmora, ["--help"], directory, False)
+        check(output == NO_VGA, f"with a settings file named --help, printed {output!r}")
+
+        with open(os.path.join(directory, "unix.txt"), "wb") as settings:
+            settings.write(b"DX=2\nDY=3\n")
+        hints = {"nope.txt": b'velmora: no settings file "nope.txt", so the defaults apply',
+                 "unix.txt": b'velmora: "unix.txt" ends lines in bare line feeds'}
+        for name, hint in hints.items():
+            code, output, errors = without_display(session, velmora, [name], directory, True)
+            check(output == NO_VGA, f"{name}: standard output {output!r}")
+            check(hint in errors and b"velmora-settings " + name.encode() in errors,
+                  f"{name}: the terminal showed {errors!r}")
+            _, _, errors = without_display(session, velmora, [name], directory, False)
+            check(b"velmora:" not in errors, f"{name}: hint in a piped error output: {errors!r}")
+    return "--help and --version answer; hints on a terminal's error output only"
+
+
 def test_window(session, velmora, render):
     run_ = Velmora(session, velmora, VELMORA_WINDOWED="1", VELMORA_SCALE="3")
     try:
@@ -284,6 +342,41 @@ def test_window(session, velmora, render):
         took = run_.expect_end("Space")
         check(run_.output == b"", f"printed {run_.output!r}")
         return f"960 x 720, paused {share:.1%} of a core, Space ended it in {took:.2f} s"
+    finally:
+        run_.kill()
+
+
+def window_icon(session, window):
+    """The window's _NET_WM_ICON: its width, height and 0xAARRGGBB pixels."""
+    shown = session.xprop_numbers(window, "_NET_WM_ICON")
+    check(len(shown) > 2, "the window has no icon")
+    width, height = shown[:2]
+    return width, height, shown[2:2 + width * height]
+
+
+def test_window_icon_and_sizes(session, velmora, render):
+    # Asked for more than the screen holds, the window takes the largest multiple that fits.
+    run_ = Velmora(session, velmora, VELMORA_WINDOWED="1", VELMORA_SCALE="16")
+    try:
+        _, _, width, height = session.geometry(run_.window)
+        check((width, height) == (1280, 960),
+              f"VELMORA_SCALE=16: the window is {width} x {height}")
+        hints = run(["xprop", "-id", run_.window, "WM_NORMAL_HINTS"], env=session.env).stdout
+        check(b"minimum size: 320 by 240" in hints, f"size hints {hints!r}")
+        session.xdotool("windowsize", "--sync", run_.window, "100", "100")
+        _, _, width, height = session.geometry(run_.window)
+        check((width, height) == (320, 240),
+              f"shrunk to 100 x 100, the window is {width} x {height}")
+        # The launcher's icon: the 4:3 picture on a transparent square of 64.
+        width, height, pixels = window_icon(session, run_.window)
+        check((width, height) == (64, 64), f"the icon is {width} x {height}")
+        alpha = [pixel >> 24 for pixel in pixels]
+        bands, picture = alpha[:8 * 64] + alpha[56 * 64:], alpha[8 * 64:56 * 64]
+        check(not any(bands) and min(picture) == 255,
+              "the icon is not a 4:3 picture on a transparent square")
+        session.press(run_.window, "space")
+        run_.expect_end("Space")
+        return "1280 x 960 for 16, at least 320 x 240, the 64 x 64 icon"
     finally:
         run_.kill()
 
@@ -427,8 +520,9 @@ def failure_report(session, velmora, render, directory):
         run_.kill()
 
 
-TESTS = [test_no_display, test_window, test_full_screen, test_full_screen_without_a_window_manager,
-         test_renderer, test_other_ways_to_end, test_paused_start, test_failure_report]
+TESTS = [test_no_display, test_command_line, test_window, test_window_icon_and_sizes,
+         test_full_screen, test_full_screen_without_a_window_manager, test_renderer,
+         test_other_ways_to_end, test_paused_start, test_failure_report]
 
 
 def run_x_checks(tests, usage):

@@ -143,6 +143,13 @@ def chromium_options(user_data_dir):
     return chosen
 
 
+def set_page_size(width, height):
+    """Makes the window as much larger as its frame takes, so that the page itself has the size."""
+    frame = driver.execute_script(
+        "return [outerWidth - innerWidth, outerHeight - innerHeight]")
+    driver.set_window_size(width + frame[0], height + frame[1])
+
+
 def setUpModule():
     global fixtures, driver, server
     shutil.rmtree(options.out, ignore_errors=True)
@@ -161,18 +168,19 @@ def setUpModule():
                       log_path=os.path.join(options.out, "chromedriver.log"))
     driver = webdriver.Chrome(service=service, options=chromium_options(profile.name))
     unittest.addModuleCleanup(driver.quit)
-    # The window is made as much larger as its frame takes, so that the page itself has the size.
-    frame = driver.execute_script(
-        "return [outerWidth - innerWidth, outerHeight - innerHeight]")
-    driver.set_window_size(PAGE_WIDTH + frame[0], PAGE_HEIGHT + frame[1])
+    set_page_size(PAGE_WIDTH, PAGE_HEIGHT)
 
 
 class PageTest(unittest.TestCase):
     """Opens the page and looks at it and types at it as a person would."""
 
+    # What the console shows that the test asked for.
+    expected_in_console = ()
+
     def tearDown(self):
         for entry in driver.get_log("browser"):
-            if entry["level"] in ("WARNING", "SEVERE"):
+            if entry["level"] in ("WARNING", "SEVERE") and not any(
+                    text in entry["message"] for text in self.expected_in_console):
                 console_problems.append(f"{self.id()}: {entry['level']}: {entry['message']}")
 
     def open_page(self, query=""):
@@ -196,6 +204,21 @@ class PageTest(unittest.TestCase):
 
     def output(self):
         return driver.execute_script("return document.getElementById('output').textContent")
+
+    def notes(self):
+        return driver.execute_script(
+            "return [...document.querySelectorAll('#notes li')].map((item) => item.textContent)")
+
+    def status(self):
+        return driver.execute_script("return document.getElementById('status').textContent")
+
+    def paused_shown(self):
+        return driver.execute_script(
+            "return !document.getElementById('paused-badge').hidden && "
+            "document.body.dataset.paused === 'yes'")
+
+    def click(self, button):
+        driver.find_element(By.ID, button).click()
 
     def focused(self):
         return driver.execute_script(
@@ -280,6 +303,117 @@ class KeysWithModifiers(PageTest):
             self.wait_for(lambda: self.state() == "ended", f"the program does not end on {name}")
 
 
+class Buttons(PageTest):
+    def test_pause_resume_end_and_run_again_as_tab_and_space_do_with_paused_in_sight(self):
+        expected, _ = render("paused.txt")
+        self.open_page("?settings=paused.txt")
+        self.wait_for_canvas(expected, "the paused picture")
+        self.wait_for(self.paused_shown, "no Paused on the page of a paused start")
+        self.assertIn("Paused", self.status())
+        self.assertEqual(driver.find_element(By.ID, "pause").text, "Resume")
+        self.screenshot("paused-badge.png")
+
+        self.click("pause")
+        moving = self.wait_for_movement(expected)
+        self.wait_for(lambda: not self.paused_shown(), "Paused stays on the page once resumed")
+        self.assertEqual(driver.find_element(By.ID, "pause").text, "Pause")
+        self.click("pause")
+        self.wait_for(self.paused_shown, "the Pause button does not pause")
+        stopped = self.canvas()
+        time.sleep(0.3)
+        self.assertTrue(self.canvas() == stopped and stopped != moving, "paused, it moves")
+
+        self.press(Keys.TAB)  # the key and the button are one
+        self.wait_for(lambda: not self.paused_shown(), "Tab does not resume")
+        self.click("end")
+        self.wait_for(lambda: self.state() == "ended", "the End button does not end the program")
+        self.assertFalse(self.paused_shown())
+        self.click("restart")
+        self.wait_for_canvas(expected, "the paused picture of the run again")
+        self.assertEqual(self.state(), "running")
+
+
+class BrowserShortcuts(PageTest):
+    # A key event the page is given: whether the page took it from the browser.
+    TAKEN = """
+    const [key, code, modifiers] = arguments;
+    const event = new KeyboardEvent('keydown', {key, code, bubbles: true, cancelable: true,
+        ctrlKey: modifiers.includes('ctrl'), altKey: modifiers.includes('alt'),
+        shiftKey: modifiers.includes('shift')});
+    document.body.dispatchEvent(event);
+    return event.defaultPrevented;
+    """
+
+    def test_browser_shortcuts_stay_the_browsers_and_the_programs_keys_are_taken(self):
+        self.open_page("?settings=paused.txt")
+        browsers = [("F5", "F5", ""), ("r", "KeyR", "ctrl"), ("f", "KeyF", "ctrl"),
+                    ("=", "Equal", "ctrl"), ("-", "Minus", "ctrl"), ("0", "Digit0", "ctrl"),
+                    ("Tab", "Tab", "ctrl"), ("PageDown", "PageDown", "ctrl"),
+                    ("ArrowLeft", "ArrowLeft", "alt"), ("ArrowDown", "ArrowDown", ""),
+                    ("End", "End", ""), ("PageUp", "PageUp", ""), ("Escape", "Escape", ""),
+                    ("F12", "F12", "")]
+        # Space last: it ends the program, and then the page takes no key.
+        programs = [("Tab", "Tab", ""), ("Tab", "Tab", "shift"), ("a", "KeyA", ""),
+                    ("A", "KeyA", "shift"), ("Enter", "Enter", ""), ("Backspace", "Backspace", ""),
+                    (" ", "Space", "")]
+        for key, code, modifiers in browsers + programs:
+            with self.subTest(key=key, modifiers=modifiers):
+                taken = driver.execute_script(self.TAKEN, key, code, modifiers)
+                self.assertEqual(taken, (key, code, modifiers) in programs)
+
+
+class Notes(PageTest):
+    expected_in_console = ("nope.txt - Failed to load resource",)
+
+    def test_a_missing_settings_file_and_a_pace_that_is_none_are_said_on_the_page(self):
+        first, _ = render("nope.txt")
+        self.open_page("?settings=nope.txt&fps=fast")
+        self.wait_for_movement(first)  # the defaults, which do not start paused
+        self.wait_for(lambda: len(self.notes()) == 2, f"the notes are {self.notes()}")
+        missing, pace = self.notes()
+        self.assertIn("No settings file nope.txt", missing)
+        self.assertIn("404", missing)
+        self.assertIn("defaults", missing)
+        self.assertEqual(pace, "velmora: VELMORA_FPS takes a whole number from 0 to 1000, "
+                               "not 'fast'")
+        self.open_page("?settings=paused.txt&fps=30")
+        self.assertEqual(self.notes(), [])
+
+    def test_opened_as_a_file_it_says_how_to_serve_it(self):
+        driver.get("file://" + os.path.join(options.page, "index.html"))
+        self.wait_for(lambda: self.state() == "unserved", "the page waits for nothing")
+        self.assertIn("python3 -m http.server", self.status())
+
+
+class Layout(PageTest):
+    def tearDown(self):
+        set_page_size(PAGE_WIDTH, PAGE_HEIGHT)
+        super().tearDown()
+
+    def box(self, element):
+        return driver.execute_script(
+            "const r = document.getElementById(arguments[0]).getBoundingClientRect();"
+            "return [r.left, r.top, r.width, r.height]", element)
+
+    def test_a_laptop_has_the_settings_beside_the_picture_and_a_phone_a_large_picture(self):
+        for name, width, height in (("laptop", 1366, 657), ("phone-landscape", 844, 390)):
+            with self.subTest(name):
+                set_page_size(width, height)
+                self.open_page()
+                self.screenshot(f"{name}.png")
+                _, top, picture_width, picture_height = self.box("screen")
+                self.assertEqual((top, picture_height), (0, height), "not the full height")
+                self.assertAlmostEqual(picture_width, height * 4 / 3, delta=1)
+                for element in ("status", "pause", "end", "restart"):
+                    left, top, _, element_height = self.box(element)
+                    self.assertGreaterEqual(left, picture_width, f"{element} is on the picture")
+                    self.assertLessEqual(top + element_height, height,
+                                         f"{element} is out of sight")
+                if name == "laptop":
+                    _, top, _, box_height = self.box("run-typed")
+                    self.assertLessEqual(top + box_height, height, "the settings are out of sight")
+
+
 def type_settings():
     driver.find_element(By.ID, "settings-text").send_keys("PAUSED=YES\nBL=NO\nRADIUS=40")
     driver.find_element(By.ID, "run-typed").click()
@@ -352,9 +486,9 @@ class Console(unittest.TestCase):
 
 def load_tests(loader, tests, pattern):
     """The console is looked at last, once every page has been used."""
-    return unittest.TestSuite(loader.loadTestsFromTestCase(case)
-                              for case in (PausedRun, KeysWithModifiers, Settings, FailureReport,
-                                           Console))
+    cases = (PausedRun, KeysWithModifiers, Buttons, BrowserShortcuts, Settings, Notes, Layout,
+             FailureReport, Console)
+    return unittest.TestSuite(loader.loadTestsFromTestCase(case) for case in cases)
 
 
 def parse_options():
