@@ -6,7 +6,9 @@
 #
 # Everything is built in build-bench/; Google Benchmark's results go to
 # build-bench/bench-results.json, the window's share of a core (bench/window_cpu.py, under Xvfb)
-# to build-bench/window-cpu.json. The exit code is 1 when a target is missed.
+# to build-bench/window-cpu.json, the terminal's bytes and share of a core
+# (bench/terminal_output.py) to build-bench/terminal-output.json. The exit code is 1 when a
+# target is missed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repetitions=${1:-15}
@@ -27,4 +29,9 @@ window_rows=build-bench/window-cpu.json
 echo "measuring the window's share of a core (about half a minute) ..." >&2
 python3 bench/window_cpu.py build-bench/tools/velmora "$window_rows"
 
-python3 bench/report.py "$results" "$window_rows"
+# The terminal's bytes a second and share of a core, through a pseudo-terminal.
+terminal_rows=build-bench/terminal-output.json
+echo "measuring the terminal's output in each mode (about a minute) ..." >&2
+python3 bench/terminal_output.py build-bench/tools/velmora "$terminal_rows" symbols sixel kitty
+
+python3 bench/report.py "$results" "$window_rows" "$terminal_rows"

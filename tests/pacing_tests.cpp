@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "display/sdl/pacing.h"
+#include "display/pacing.h"
 
 namespace velmora {
 namespace {

@@ -1,6 +1,7 @@
 // velmora: the animation on the real screen, full screen unless VELMORA_WINDOWED=1 (see
-// environment/screen_options.h). The words after the program's name name the settings file; only
-// a lone --help or --version, when no settings file has that name, prints the usage or the
+// environment/screen_options.h), or in the terminal with VELMORA_TERMINAL=1 (see
+// environment/terminal_options.h). The words after the program's name name the settings file;
+// only a lone --help or --version, when no settings file has that name, prints the usage or the
 // version instead.
 #include <unistd.h>
 
@@ -15,11 +16,15 @@
 #include "display/display.h"
 #include "display/sdl/sdl_keyboard.h"
 #include "display/sdl/sdl_screen.h"
+#include "display/terminal/terminal_keyboard.h"
+#include "display/terminal/terminal_screen.h"
 #include "settings/settings_file.h"
 #include "tools/command_tail.h"
 #include "tools/settings_hint.h"
 
 namespace {
+
+using namespace velmora;
 
 constexpr const char* kUsage =
     "usage: velmora [SETTINGS-FILE]\n"
@@ -28,19 +33,63 @@ constexpr const char* kUsage =
     "The words after velmora name a settings file of KEY=VALUE lines that end in CR LF;\n"
     "velmora-settings FILE shows how VELMORA reads it.\n"
     "Environment: VELMORA_WINDOWED=1 (a window), VELMORA_SCALE=N (its size, N x 320 x 240),\n"
-    "VELMORA_FPS=N (frames a second, 0 as fast as it can). More in velmora(6).\n";
+    "VELMORA_FPS=N (frames a second, 0 as fast as it can), VELMORA_TERMINAL=1 (in this\n"
+    "terminal). More in velmora(6).\n";
 
 // The usage or the version, when the tail asks for one and names no settings file.
 const char* answerFor(const std::string& tail) {
   if (tail != "--help" && tail != "--version") return nullptr;
-  if (velmora::SettingsFile::open(tail)) return nullptr;
+  if (SettingsFile::open(tail)) return nullptr;
   return tail == "--help" ? kUsage : "velmora " VELMORA_VERSION "\n";
+}
+
+// A screen that remembers whether it had no 256-colour mode to give.
+class RefusalNoted : public VideoDevice {
+ public:
+  explicit RefusalNoted(VideoDevice& device) : device_(device) {}
+  bool enterMode() override {
+    refused_ = !device_.enterMode();
+    return !refused_;
+  }
+  void leaveMode() override { device_.leaveMode(); }
+  bool refused() const { return refused_; }
+
+ private:
+  VideoDevice& device_;
+  bool refused_ = false;
+};
+
+bool interactive() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; }
+
+int runInTerminal(const ScreenOptions& screenOptions, const TerminalOptions& options,
+                  const std::string& commandTail) {
+  Screen screen;
+  TerminalScreen device(screen, options);
+  TerminalKeyboard keyboard(screen, device, screenOptions.framesPerSecond);
+  Display display(screen, device, device.text());
+  Platform platform{display, keyboard, commandTail, interactive()};
+  return Program(platform).run();
+}
+
+int runOnScreen(const ScreenOptions& options, const std::string& commandTail) {
+  Screen screen;
+  SdlScreen sdl(screen, options);
+  sdl.useIcon(kWindowIcon, kWindowIconSize);
+  RefusalNoted device(sdl);
+  SdlKeyboard keyboard(screen, sdl, options.framesPerSecond);
+  Display display(screen, device, std::cout);
+  Platform platform{display, keyboard, commandTail, interactive()};
+  const int exitCode = Program(platform).run();
+  if (device.refused() && isatty(STDERR_FILENO) == 1) {
+    std::cout.flush();
+    std::cerr << "velmora: no screen here; VELMORA_TERMINAL=1 shows it in this terminal\n";
+  }
+  return exitCode;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  using namespace velmora;
   ignoreBrokenPipes();
   const std::string tail = joinCommandTail({argv + 1, argv + argc});
   if (const char* answer = answerFor(tail)) {
@@ -48,13 +97,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (isatty(STDERR_FILENO) == 1) std::cerr << settingsFileHint(tail);
-  const ScreenOptions options = screenOptionsFrom(std::getenv, std::cerr);
-  Screen screen;
-  SdlScreen device(screen, options);
-  device.useIcon(kWindowIcon, kWindowIconSize);
-  SdlKeyboard keyboard(screen, device, options.framesPerSecond);
-  Display display(screen, device, std::cout);
-  Platform platform{display, keyboard, tail,
-                    isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1};
-  return Program(platform).run();
+  const ScreenOptions screenOptions = screenOptionsFrom(std::getenv, std::cerr);
+  const TerminalOptions terminalOptions = terminalOptionsFrom(std::getenv, std::cerr);
+  if (terminalOptions.wanted) return runInTerminal(screenOptions, terminalOptions, tail);
+  return runOnScreen(screenOptions, tail);
 }

@@ -6,8 +6,8 @@
 #include <iostream>
 #include <thread>
 
+#include "display/quit_signals.h"
 #include "display/sdl/key_mapping.h"
-#include "display/sdl/quit_signals.h"
 #include "display/sdl/screenshots.h"
 #include "display/sdl/terminal_key.h"
 

@@ -21,8 +21,8 @@
 
 #include "display/keyboard.h"
 #include "display/keystroke_buffer.h"
+#include "display/pacing.h"
 #include "display/screen.h"
-#include "display/sdl/pacing.h"
 #include "display/sdl/sdl_screen.h"
 
 namespace velmora {

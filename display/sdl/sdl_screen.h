@@ -31,9 +31,9 @@
 #include <memory>
 #include <optional>
 
+#include "display/pacing.h"
 #include "display/screen.h"
 #include "display/sdl/host_window.h"
-#include "display/sdl/pacing.h"
 #include "display/sdl/presenter.h"
 #include "display/sdl/x_wakeup_errors.h"
 #include "display/video_device.h"

@@ -3,14 +3,15 @@
 #pragma once
 
 #include <ostream>
-#include <streambuf>
+#include <string_view>
+
+#include "display/text_sink.h"
 
 namespace velmora {
 
-class PageOutputBuffer : public std::streambuf {
+class PageOutputBuffer : public TextSink {
  protected:
-  int_type overflow(int_type c) override;
-  std::streamsize xsputn(const char* bytes, std::streamsize count) override;
+  void take(std::string_view bytes) override;
 };
 
 // The buffer comes first among the bases, so that it exists before the stream that writes to it.

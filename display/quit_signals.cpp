@@ -1,4 +1,4 @@
-#include "display/sdl/quit_signals.h"
+#include "display/quit_signals.h"
 
 #include <csignal>
 #include <initializer_list>

@@ -1,6 +1,7 @@
-// The two clocks of the real screen: the frame pace, which keeps the animation at a speed a person
-// can follow, and the refresh limit, which shows the picture at most as often as the display
-// refreshes. Both are told the time rather than reading a clock, so that they are plain arithmetic.
+// The clocks of the screens a person watches, the window and the terminal: the frame pace, which
+// keeps the animation at a speed a person can follow, and the refresh limit, which shows the
+// picture at most as often as the display refreshes. Both are told the time rather than reading a
+// clock, so that they are plain arithmetic.
 #pragma once
 
 #include <chrono>

@@ -1,5 +1,6 @@
 // SIGINT, SIGTERM and SIGHUP ask the program to end as Space does -- leaving the display mode and
-// giving the desktop back -- instead of killing it with the window still up.
+// giving the desktop or the terminal back -- instead of killing it with the window still up or
+// the terminal in raw mode.
 #pragma once
 
 namespace velmora {

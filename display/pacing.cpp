@@ -1,4 +1,4 @@
-#include "display/sdl/pacing.h"
+#include "display/pacing.h"
 
 #include <algorithm>
 

@@ -1,0 +1,299 @@
+#include "display/terminal/cell_picture.h"
+
+#include <chafa.h>
+
+#include <algorithm>
+#include <array>
+
+namespace velmora {
+namespace {
+
+// Index 16 is black in the 256-colour cube, whatever the terminal's theme makes of 0...15.
+constexpr std::int32_t kIndexedBlack = 16;
+// chafa's cell, in pixels, in either direction.
+constexpr int kCellPixels = 8;
+
+int rounded(long long numerator, long long denominator) {
+  return static_cast<int>((2 * numerator + denominator) / (2 * denominator));
+}
+
+void appendUtf8(char32_t c, std::string& bytes) {
+  if (c < 0x80) {
+    bytes += static_cast<char>(c);
+  } else if (c < 0x800) {
+    bytes += static_cast<char>(0xC0 | (c >> 6));
+    bytes += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    bytes += static_cast<char>(0xE0 | (c >> 12));
+    bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    bytes += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    bytes += static_cast<char>(0xF0 | (c >> 18));
+    bytes += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    bytes += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// Appends what one of chafa's emit functions writes; each writes at most CHAFA_TERM_SEQ_LENGTH_MAX.
+template <typename Emit>
+void appendSequence(std::string& bytes, Emit emit) {
+  std::array<gchar, CHAFA_TERM_SEQ_LENGTH_MAX + 1> sequence{};
+  const gchar* end = emit(sequence.data());
+  bytes.append(sequence.data(), static_cast<std::size_t>(end - sequence.data()));
+}
+
+// A blank shows only its background and a full block only its foreground: the other colour, which
+// chafa leaves to chance, is made the same, so that equal-looking cells are equal.
+Cell shownColours(Cell cell) {
+  if (cell.symbol == U' ') cell.foreground = cell.background;
+  if (cell.symbol == U'\u2588') cell.background = cell.foreground;
+  return cell;
+}
+
+}  // namespace
+
+void ChafaRelease::operator()(ChafaCanvas* canvas) const { chafa_canvas_unref(canvas); }
+void ChafaRelease::operator()(ChafaCanvasConfig* config) const {
+  chafa_canvas_config_unref(config);
+}
+void ChafaRelease::operator()(ChafaSymbolMap* symbols) const { chafa_symbol_map_unref(symbols); }
+void ChafaRelease::operator()(ChafaTermInfo* terminal) const { chafa_term_info_unref(terminal); }
+
+ChafaPointer<ChafaTermInfo> detectTerminal(char** environment) {
+  return ChafaPointer<ChafaTermInfo>(
+      chafa_term_db_detect(chafa_term_db_get_default(), environment));
+}
+
+bool takesDirectColours(ChafaTermInfo* terminal) {
+  return chafa_term_info_have_seq(terminal, CHAFA_TERM_SEQ_SET_COLOR_FGBG_DIRECT) != FALSE;
+}
+
+void addMissingSequences(ChafaTermInfo* terminal) {
+  const ChafaPointer<ChafaTermInfo> fallback(
+      chafa_term_db_get_fallback_info(chafa_term_db_get_default()));
+  chafa_term_info_supplement(terminal, fallback.get());
+}
+
+CellFrame letterbox(int columns, int rows, int cellWidth, int cellHeight) {
+  CellFrame frame{columns, rows, 0, 0, 0, 0};
+  if (columns <= 0 || rows <= 0) return frame;
+  frame.height = rows;
+  frame.width = rounded(4LL * rows * cellHeight, 3LL * cellWidth);
+  if (frame.width > columns) {
+    frame.width = columns;
+    frame.height = std::clamp(rounded(3LL * columns * cellWidth, 4LL * cellHeight), 1, rows);
+  }
+  frame.width = std::max(frame.width, 1);
+  frame.left = (columns - frame.width) / 2;
+  frame.top = (rows - frame.height) / 2;
+  return frame;
+}
+
+CellPicture::CellPicture(CellColours colours)
+    : colours_(colours), symbols_(chafa_symbol_map_new()), config_(chafa_canvas_config_new()) {
+  chafa_set_n_threads(1);
+  chafa_symbol_map_add_by_tags(
+      symbols_.get(),
+      static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
+  ChafaCanvasConfig* config = config_.get();
+  chafa_canvas_config_set_canvas_mode(config, colours == CellColours::kDirect
+                                                  ? CHAFA_CANVAS_MODE_TRUECOLOR
+                                                  : CHAFA_CANVAS_MODE_INDEXED_240);
+  chafa_canvas_config_set_symbol_map(config, symbols_.get());
+  // Each cell from its own pixels alone, so that a cell made on its own is the one a whole
+  // picture would have.
+  chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
+  chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
+}
+
+Cell CellPicture::blackCell() const {
+  const std::int32_t black = colours_ == CellColours::kDirect ? 0 : kIndexedBlack;
+  return {U' ', black, black};
+}
+
+void CellPicture::paint(const Screen& screen, const CellFrame& frame, std::vector<Cell>& cells) {
+  if (frame != frame_ || !shown_) start(frame);
+  if (frame.width > 0 && frame.height > 0) {
+    markChanges(screen);
+    for (int row = 0; row < frame_.height; ++row) {
+      int column = 0;
+      while (column < frame_.width) {
+        if (changed_[static_cast<std::size_t>(row) * frame_.width + column] == 0) {
+          ++column;
+          continue;
+        }
+        const int first = column;
+        while (column < frame_.width &&
+               changed_[static_cast<std::size_t>(row) * frame_.width + column] != 0) {
+          scaleCell(screen, column, row);
+          ++column;
+        }
+        convert(row, first, column);
+      }
+    }
+    std::fill(changed_.begin(), changed_.end(), 0);
+  }
+  shown_ = screen;
+  cells.assign(static_cast<std::size_t>(frame.columns) * frame.rows, blackCell());
+  for (int row = 0; row < frame.height; ++row) {
+    const auto from = pictureCells_.begin() + static_cast<std::ptrdiff_t>(row) * frame.width;
+    std::copy(
+        from, from + frame.width,
+        cells.begin() + static_cast<std::ptrdiff_t>(frame.top + row) * frame.columns + frame.left);
+  }
+}
+
+// A new frame: every cell is made again.
+void CellPicture::start(const CellFrame& frame) {
+  frame_ = frame;
+  shown_.reset();
+  const int width = std::max(frame.width, 0);
+  const int height = std::max(frame.height, 0);
+  const std::size_t picture = static_cast<std::size_t>(width) * height;
+  rgb_.assign(picture * kCellPixels * kCellPixels * 3, 0);
+  changed_.assign(picture, 1);
+  pictureCells_.assign(picture, blackCell());
+  canvases_.clear();
+  canvases_.resize(static_cast<std::size_t>(width) + 1);
+  const auto cellsOf = [](int screenSize, int cellCount, std::vector<std::pair<int, int>>& cells) {
+    cells.assign(static_cast<std::size_t>(screenSize), {cellCount, -1});
+    const int pixels = cellCount * kCellPixels;
+    for (int cell = 0; cell < cellCount; ++cell) {
+      const int first = cell * kCellPixels * screenSize / pixels;
+      const int last = (cell * kCellPixels + kCellPixels - 1) * screenSize / pixels;
+      for (int at = first; at <= last; ++at) {
+        cells[at].first = std::min(cells[at].first, cell);
+        cells[at].second = std::max(cells[at].second, cell);
+      }
+    }
+  };
+  cellsOf(kScreenWidth, width, cellsOfColumn_);
+  cellsOf(kScreenHeight, height, cellsOfRow_);
+}
+
+void CellPicture::markChanges(const Screen& screen) {
+  for (int i = 0; i < kPaletteSize; ++i) {
+    const ShownColour colour = shownColour(screen.palette[i]);
+    colourOf_[i] = {colour.r, colour.g, colour.b};
+  }
+  if (!shown_ || shown_->palette != screen.palette) {
+    std::fill(changed_.begin(), changed_.end(), 1);
+    return;
+  }
+  for (int y = 0; y < kScreenHeight; ++y) {
+    const std::uint8_t* now = &screen.pixels[static_cast<std::size_t>(y) * kScreenWidth];
+    const std::uint8_t* before = &shown_->pixels[static_cast<std::size_t>(y) * kScreenWidth];
+    if (std::equal(now, now + kScreenWidth, before)) continue;
+    for (int x = 0; x < kScreenWidth; ++x) {
+      if (now[x] != before[x]) markPixel(x, y);
+    }
+  }
+}
+
+void CellPicture::markPixel(int x, int y) {
+  const auto [firstRow, lastRow] = cellsOfRow_[y];
+  const auto [firstColumn, lastColumn] = cellsOfColumn_[x];
+  for (int row = firstRow; row <= lastRow; ++row) {
+    for (int column = firstColumn; column <= lastColumn; ++column) {
+      changed_[static_cast<std::size_t>(row) * frame_.width + column] = 1;
+    }
+  }
+}
+
+// The cell's 8 x 8 pixels, each the screen pixel nearest to it.
+void CellPicture::scaleCell(const Screen& screen, int column, int row) {
+  const int width = frame_.width * kCellPixels;
+  const int height = frame_.height * kCellPixels;
+  for (int y = row * kCellPixels; y < (row + 1) * kCellPixels; ++y) {
+    const int screenY = y * kScreenHeight / height;
+    std::uint8_t* out = &rgb_[(static_cast<std::size_t>(y) * width + column * kCellPixels) * 3];
+    for (int x = column * kCellPixels; x < (column + 1) * kCellPixels; ++x) {
+      const auto& colour = colourOf_[screen.at(x * kScreenWidth / width, screenY)];
+      out = std::copy(colour.begin(), colour.end(), out);
+    }
+  }
+}
+
+// Cells first...end - 1 of a row, from their pixels.
+void CellPicture::convert(int row, int first, int end) {
+  ChafaCanvas* canvas = canvasOfWidth(end - first);
+  const int stride = frame_.width * kCellPixels * 3;
+  const std::uint8_t* pixels =
+      &rgb_[static_cast<std::size_t>(row) * kCellPixels * stride + first * kCellPixels * 3];
+  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, pixels, (end - first) * kCellPixels,
+                               kCellPixels, stride);
+  Cell* cells = &pictureCells_[static_cast<std::size_t>(row) * frame_.width];
+  for (int x = 0; x < end - first; ++x) {
+    gint foreground = 0;
+    gint background = 0;
+    chafa_canvas_get_raw_colors_at(canvas, x, 0, &foreground, &background);
+    cells[first + x] = shownColours(
+        {static_cast<char32_t>(chafa_canvas_get_char_at(canvas, x, 0)), foreground, background});
+  }
+}
+
+ChafaCanvas* CellPicture::canvasOfWidth(int width) {
+  auto& canvas = canvases_[static_cast<std::size_t>(width)];
+  if (!canvas) {
+    ChafaPointer<ChafaCanvasConfig> config(chafa_canvas_config_copy(config_.get()));
+    chafa_canvas_config_set_geometry(config.get(), width, 1);
+    canvas.reset(chafa_canvas_new(config.get()));
+  }
+  return canvas.get();
+}
+
+void CellWriter::cleared(int columns, int rows, const Cell& blank) {
+  shown_.assign(static_cast<std::size_t>(columns) * rows, blank);
+  columns_ = columns;
+  cursorColumn_ = cursorRow_ = -1;
+  penKnown_ = false;
+}
+
+void CellWriter::write(const std::vector<Cell>& wanted, ChafaTermInfo* terminal,
+                       CellColours colours, std::string& bytes) {
+  if (wanted.size() != shown_.size()) return;
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    if (wanted[i] == shown_[i]) continue;
+    moveTo(static_cast<int>(i % columns_), static_cast<int>(i / columns_), terminal, bytes);
+    setColours(wanted[i], terminal, colours, bytes);
+    appendUtf8(wanted[i].symbol, bytes);
+    shown_[i] = wanted[i];
+    // In the last column the cursor stays where it is (the picture runs with line wrap off).
+    cursorColumn_ = cursorColumn_ + 1 < columns_ ? cursorColumn_ + 1 : -1;
+  }
+}
+
+void CellWriter::moveTo(int column, int row, ChafaTermInfo* terminal, std::string& bytes) {
+  if (column == cursorColumn_ && row == cursorRow_) return;
+  appendSequence(bytes, [&](gchar* to) {
+    return chafa_term_info_emit_cursor_to_pos(terminal, to, static_cast<guint>(column),
+                                              static_cast<guint>(row));
+  });
+  cursorColumn_ = column;
+  cursorRow_ = row;
+}
+
+void CellWriter::setColours(const Cell& cell, ChafaTermInfo* terminal, CellColours colours,
+                            std::string& bytes) {
+  if (penKnown_ && pen_.foreground == cell.foreground && pen_.background == cell.background) {
+    return;
+  }
+  const auto channel = [](std::int32_t rgb, int shift) {
+    return static_cast<guint8>((rgb >> shift) & 0xFF);
+  };
+  appendSequence(bytes, [&](gchar* to) {
+    if (colours == CellColours::kIndexed) {
+      return chafa_term_info_emit_set_color_fgbg_256(
+          terminal, to, static_cast<guint8>(cell.foreground), static_cast<guint8>(cell.background));
+    }
+    return chafa_term_info_emit_set_color_fgbg_direct(
+        terminal, to, channel(cell.foreground, 16), channel(cell.foreground, 8),
+        channel(cell.foreground, 0), channel(cell.background, 16), channel(cell.background, 8),
+        channel(cell.background, 0));
+  });
+  pen_ = cell;
+  penKnown_ = true;
+}
+
+}  // namespace velmora

@@ -1,0 +1,130 @@
+#include "display/terminal/pixel_picture.h"
+
+#include <chafa.h>
+
+#include <algorithm>
+#include <array>
+
+namespace velmora {
+namespace {
+
+// Terminals whose entries in chafa's database hold the sequences of each protocol.
+ChafaPointer<ChafaTermInfo> protocolSequences(TerminalMode mode) {
+  char term[32] = "TERM=foot";
+  if (mode == TerminalMode::kKitty) std::copy_n("TERM=xterm-kitty", 17, term);
+  char* environment[] = {term, nullptr};
+  return detectTerminal(environment);
+}
+
+// How high a sixel band is at most, in pixels.
+constexpr int kSixelBandPixels = 96;
+
+}  // namespace
+
+PixelPicture::PixelPicture(TerminalMode mode, ChafaTermInfo* terminal)
+    : mode_(mode), terminal_(terminal), config_(chafa_canvas_config_new()) {
+  chafa_set_n_threads(1);
+  chafa_term_info_supplement(terminal_, protocolSequences(mode).get());
+  chafa_canvas_config_set_pixel_mode(config_.get(), mode == TerminalMode::kKitty
+                                                        ? CHAFA_PIXEL_MODE_KITTY
+                                                        : CHAFA_PIXEL_MODE_SIXELS);
+  chafa_canvas_config_set_dither_mode(config_.get(), CHAFA_DITHER_MODE_NONE);
+  chafa_canvas_config_set_preprocessing_enabled(config_.get(), FALSE);
+}
+
+void PixelPicture::paint(const Screen& screen, const CellFrame& frame, int cellWidth,
+                         int cellHeight, std::string& bytes) {
+  if (!shown_ || frame != frame_ || cellWidth != cellWidth_ || cellHeight != cellHeight_) {
+    start(frame, cellWidth, cellHeight);
+  }
+  if (frame.width <= 0 || frame.height <= 0) return;
+  for (int band = 0; band * bandRows_ < frame.height; ++band) {
+    if (!shown_ || bandChanged(screen, band)) sendBand(screen, band, bytes);
+  }
+  shown_ = screen;
+}
+
+void PixelPicture::start(const CellFrame& frame, int cellWidth, int cellHeight) {
+  frame_ = frame;
+  cellWidth_ = cellWidth;
+  cellHeight_ = cellHeight;
+  shown_.reset();
+  // Each sixel image brings a palette of its own: bands of a few cell rows cost less than one a
+  // row. Sixel images are drawn in rows of six pixels: a band's image reaches down to the next
+  // multiple of six, with nothing set below the band.
+  bandRows_ = mode_ == TerminalMode::kSixel ? std::max(1, kSixelBandPixels / cellHeight) : 1;
+  bandHeight_ = bandRows_ * cellHeight;
+  canvas_.reset();
+  lastCanvas_.reset();
+}
+
+// A canvas of one row of cells as high as the image, made once.
+ChafaCanvas* PixelPicture::canvasFor(ChafaPointer<ChafaCanvas>& canvas, int imageHeight) {
+  if (!canvas) {
+    ChafaPointer<ChafaCanvasConfig> config(chafa_canvas_config_copy(config_.get()));
+    chafa_canvas_config_set_geometry(config.get(), frame_.width, 1);
+    chafa_canvas_config_set_cell_geometry(config.get(), cellWidth_, imageHeight);
+    canvas.reset(chafa_canvas_new(config.get()));
+  }
+  return canvas.get();
+}
+
+// Whether a screen row that the band shows changed, or the palette.
+bool PixelPicture::bandChanged(const Screen& screen, int band) const {
+  if (screen.palette != shown_->palette) return true;
+  const int height = frame_.height * cellHeight_;
+  const int top = band * bandHeight_;
+  const int first = top * kScreenHeight / height;
+  const int last = (std::min(top + bandHeight_, height) - 1) * kScreenHeight / height;
+  const auto from = static_cast<std::ptrdiff_t>(first) * kScreenWidth;
+  const auto to = static_cast<std::ptrdiff_t>(last + 1) * kScreenWidth;
+  return !std::equal(screen.pixels.begin() + from, screen.pixels.begin() + to,
+                     shown_->pixels.begin() + from);
+}
+
+// The band's pixels, each the screen pixel nearest to it, as an image at the band's first cell. A
+// sixel image leaves the pixels it does not set as they are: only those whose screen pixel
+// changed are set.
+void PixelPicture::sendBand(const Screen& screen, int band, std::string& bytes) {
+  const int width = frame_.width * cellWidth_;
+  const int height = frame_.height * cellHeight_;
+  const bool onlyChanged =
+      mode_ == TerminalMode::kSixel && shown_ && shown_->palette == screen.palette;
+  std::array<std::array<std::uint8_t, 4>, kPaletteSize> colours;
+  for (int i = 0; i < kPaletteSize; ++i) {
+    const ShownColour colour = shownColour(screen.palette[i]);
+    colours[i] = {colour.r, colour.g, colour.b, 0xFF};
+  }
+  const int top = band * bandHeight_;
+  const int bottom = std::min(top + bandHeight_, height);
+  const int imageHeight = mode_ == TerminalMode::kSixel ? (bottom - top + 5) / 6 * 6 : bottom - top;
+  rgba_.assign(static_cast<std::size_t>(width) * imageHeight * 4, 0);
+  std::uint8_t* out = rgba_.data();
+  for (int y = top; y < bottom; ++y) {
+    const int screenY = y * kScreenHeight / height;
+    for (int x = 0; x < width; ++x) {
+      const int screenX = x * kScreenWidth / width;
+      const std::uint8_t attribute = screen.at(screenX, screenY);
+      out = std::copy(colours[attribute].begin(), colours[attribute].end(), out);
+      if (onlyChanged && shown_->at(screenX, screenY) == attribute) out[-1] = 0;
+    }
+  }
+  ChafaCanvas* canvas = canvasFor(bottom - top < bandHeight_ ? lastCanvas_ : canvas_, imageHeight);
+  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba_.data(), width,
+                               imageHeight, width * 4);
+
+  std::array<gchar, CHAFA_TERM_SEQ_LENGTH_MAX + 1> sequence{};
+  const int row = frame_.top + band * bandRows_;
+  const gchar* end = chafa_term_info_emit_cursor_to_pos(
+      terminal_, sequence.data(), static_cast<guint>(frame_.left), static_cast<guint>(row));
+  bytes.append(sequence.data(), static_cast<std::size_t>(end - sequence.data()));
+  if (mode_ == TerminalMode::kKitty) {
+    // The band's image from before goes, with its data, so that images do not pile up.
+    bytes += "\x1b_Ga=d,d=Y,y=" + std::to_string(row + 1) + "\x1b\\";
+  }
+  GString* image = chafa_canvas_print(canvas, terminal_);
+  bytes.append(image->str, image->len);
+  g_string_free(image, TRUE);
+}
+
+}  // namespace velmora

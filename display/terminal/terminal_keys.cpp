@@ -1,0 +1,176 @@
+#include "display/terminal/terminal_keys.h"
+
+#include <array>
+#include <cstdint>
+#include <utility>
+
+#include "display/keystrokes.h"
+
+namespace velmora {
+namespace {
+
+constexpr char kEsc = '\x1b';
+
+// The first keystroke of some bytes: how many bytes it took (0: the bytes end before it does) and
+// its text, if a PC gives one.
+struct Decoded {
+  std::size_t length = 0;
+  std::optional<std::string> keystroke;
+};
+
+// The keys of "ESC [ n ~", by n.
+constexpr std::array<std::pair<int, std::uint8_t>, 20> kTildeKeys{{
+    {1, scan::kHome},    {2, scan::kInsert},   {3, scan::kDelete},  {4, scan::kEnd},
+    {5, scan::kPageUp},  {6, scan::kPageDown}, {7, scan::kHome},    {8, scan::kEnd},
+    {11, scan::kF1},     {12, scan::kF1 + 1},  {13, scan::kF1 + 2}, {14, scan::kF1 + 3},
+    {15, scan::kF1 + 4}, {17, scan::kF1 + 5},  {18, scan::kF1 + 6}, {19, scan::kF1 + 7},
+    {20, scan::kF1 + 8}, {21, scan::kF1 + 9},  {23, scan::kF11},    {24, scan::kF12},
+}};
+
+// The keys whose sequences end in a letter, after "ESC [" or "ESC O".
+constexpr std::array<std::pair<char, std::uint8_t>, 10> kLetterKeys{{
+    {'A', scan::kUp},
+    {'B', scan::kDown},
+    {'C', scan::kRight},
+    {'D', scan::kLeft},
+    {'H', scan::kHome},
+    {'F', scan::kEnd},
+    {'P', scan::kF1},
+    {'Q', scan::kF1 + 1},
+    {'R', scan::kF1 + 2},
+    {'S', scan::kF1 + 3},
+}};
+
+template <typename Key, std::size_t n>
+std::optional<std::string> extended(const std::array<std::pair<Key, std::uint8_t>, n>& table,
+                                    Key key) {
+  for (const auto& [k, code] : table) {
+    if (k == key) return extendedKeystroke(code);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> character(unsigned char c) {
+  if (c == 0x7F) return std::string(1, '\b');
+  if (c == 0 || c >= 0x80) return std::nullopt;
+  return std::string(1, static_cast<char>(c));
+}
+
+// "n;m": the key number n (1 when left out) and the modifiers m (1: none, 2: Shift, more: Alt,
+// Ctrl, ...). Nothing for parameters that are not of a key (the answers to queries).
+std::optional<std::pair<int, int>> keyParameters(std::string_view parameters) {
+  int numbers[2] = {0, 0};
+  int field = 0;
+  for (const char c : parameters) {
+    if (c == ';' && field == 0) {
+      field = 1;
+    } else if (c >= '0' && c <= '9' && numbers[field] < 1000) {
+      numbers[field] = numbers[field] * 10 + (c - '0');
+    } else {
+      return std::nullopt;
+    }
+  }
+  return std::pair{numbers[0] == 0 ? 1 : numbers[0], numbers[1] == 0 ? 1 : numbers[1]};
+}
+
+std::optional<std::string> csiKey(std::string_view parameters, char final) {
+  const auto key = keyParameters(parameters);
+  // With Ctrl or Alt these keys give no keystroke on a PC; with Shift the same one.
+  if (!key || key->second > 2) return std::nullopt;
+  if (final == '~') return extended(kTildeKeys, key->first);
+  if (final == 'Z') return extendedKeystroke(scan::kBackTab);
+  return extended(kLetterKeys, final);
+}
+
+// A string the terminal sends (device control, operating system command, application program
+// command...): up to the string terminator ESC \ or BEL, and no keystroke.
+Decoded terminalString(std::string_view bytes) {
+  for (std::size_t i = 2; i < bytes.size(); ++i) {
+    if (bytes[i] == '\a') return {i + 1, std::nullopt};
+    if (bytes[i] == kEsc && i + 1 < bytes.size() && bytes[i + 1] == '\\') return {i + 2, {}};
+  }
+  return {};
+}
+
+Decoded controlSequence(std::string_view bytes) {
+  if (bytes.size() < 3) return {};
+  if (bytes[2] == '[') {  // the Linux console's F1...F5: ESC [ [ A...E
+    if (bytes.size() < 4) return {};
+    const char key = bytes[3];
+    if (key < 'A' || key > 'E') return {4, std::nullopt};
+    return {4, extendedKeystroke(static_cast<std::uint8_t>(scan::kF1 + (key - 'A')))};
+  }
+  std::size_t end = 2;
+  while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] <= 0x3F) ++end;
+  if (end == bytes.size()) return {};
+  const char final = bytes[end];
+  if (final < 0x40 || final > 0x7E) return {1, std::nullopt};  // a broken sequence: drop the Esc
+  return {end + 1, csiKey(bytes.substr(2, end - 2), final)};
+}
+
+// Bytes that start with an Esc.
+Decoded escapeSequence(std::string_view bytes) {
+  if (bytes.size() < 2) return {};
+  const char second = bytes[1];
+  switch (second) {
+    case '[':
+      return controlSequence(bytes);
+    case 'O':
+      if (bytes.size() < 3) return {};
+      return {3, extended(kLetterKeys, bytes[2])};
+    case 'P':
+    case ']':
+    case '_':
+    case '^':
+    case 'X':
+      return terminalString(bytes);
+    case kEsc:
+      return {1, std::string(1, kEsc)};
+    default:
+      break;
+  }
+  // Alt+key, which the terminal sends as Esc and the key.
+  const std::uint8_t code = letterScanCode(second);
+  return {2, code == 0 ? std::nullopt : std::optional(extendedKeystroke(code))};
+}
+
+Decoded firstKeystroke(std::string_view bytes) {
+  if (bytes[0] == kEsc) return escapeSequence(bytes);
+  return {1, character(static_cast<unsigned char>(bytes[0]))};
+}
+
+}  // namespace
+
+void TerminalKeys::take(std::string_view bytes, Clock::time_point now, KeystrokeBuffer& buffer) {
+  const std::size_t before = waiting_.size();
+  waiting_.append(bytes);
+  decode(buffer);
+  // What waits now started in these bytes, unless bytes from before still wait.
+  if (before == 0 || waiting_.size() <= bytes.size()) waitingSince_ = now;
+}
+
+void TerminalKeys::expire(Clock::time_point now, KeystrokeBuffer& buffer) {
+  while (!waiting_.empty() && now >= waitingSince_ + kEscapeWait) {
+    buffer.push(std::string(1, kEsc));
+    waiting_.erase(0, 1);
+    decode(buffer);
+  }
+}
+
+std::optional<Clock::time_point> TerminalKeys::deadline() const {
+  if (waiting_.empty()) return std::nullopt;
+  return waitingSince_ + kEscapeWait;
+}
+
+void TerminalKeys::decode(KeystrokeBuffer& buffer) {
+  std::size_t at = 0;
+  while (at < waiting_.size()) {
+    Decoded decoded = firstKeystroke(std::string_view(waiting_).substr(at));
+    if (decoded.length == 0) break;
+    if (decoded.keystroke) buffer.push(std::move(*decoded.keystroke));
+    at += decoded.length;
+  }
+  waiting_.erase(0, at);
+}
+
+}  // namespace velmora

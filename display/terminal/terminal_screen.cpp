@@ -1,0 +1,230 @@
+#include "display/terminal/terminal_screen.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <string_view>
+
+#include "display/pacing.h"
+#include "display/terminal/terminal_query.h"
+
+extern char** environ;
+
+namespace velmora {
+namespace {
+
+// Alternate screen, cursor hidden, line wrap off; and back.
+constexpr std::string_view kTakeScreen = "\x1b[?1049h\x1b[?25l\x1b[?7l";
+constexpr std::string_view kGiveScreen = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+// Cleared to black, the colour around the picture, whatever the terminal's own background.
+constexpr std::string_view kClear = "\x1b[0;48;5;16m\x1b[2J";
+// How long the last bytes may take to reach a terminal at the end before we give up on it.
+constexpr std::chrono::milliseconds kLastWrite(1000);
+// A symbol no picture cell has: after a clear every cell is written.
+constexpr Cell kUnknownCell{0, -1, -1};
+// A cell's size in pixels when the terminal does not tell it.
+constexpr int kCellWidth = 8;
+constexpr int kCellHeight = 16;
+
+volatile std::sig_atomic_t resized = 0;
+
+extern "C" void noteResize(int) { resized = 1; }
+
+// Raw input: bytes as they are typed, no echo, no line editing, no signals from keys, no flow
+// control; output untouched.
+termios rawInput(termios mode) {
+  mode.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
+                                         IXON | IXOFF);
+  mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  mode.c_cc[VMIN] = 1;
+  mode.c_cc[VTIME] = 0;
+  return mode;
+}
+
+void writeWhole(int descriptor, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+}  // namespace
+
+void HeldText::release() {
+  holding_ = false;
+  writeWhole(STDOUT_FILENO, held_);
+  held_.clear();
+}
+
+void HeldText::take(std::string_view bytes) {
+  if (holding_) {
+    held_.append(bytes);
+  } else {
+    writeWhole(STDOUT_FILENO, bytes);
+  }
+}
+
+TerminalScreen::TerminalScreen(const Screen& screen, const TerminalOptions& options)
+    : screen_(screen), options_(options) {}
+
+TerminalScreen::~TerminalScreen() { leaveMode(); }
+
+bool TerminalScreen::enterMode() {
+  termios input{};
+  if (isatty(STDIN_FILENO) != 1 || isatty(STDOUT_FILENO) != 1) return false;
+  if (tcgetattr(STDIN_FILENO, &input) != 0) return false;
+  // A descriptor of our own, so that not blocking on it changes nothing for the shell.
+  const char* name = ttyname(STDOUT_FILENO);
+  output_ = name == nullptr ? -1 : ::open(name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (output_ < 0) return false;
+  savedInput_ = input;
+  const termios raw = rawInput(input);
+  tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+
+  struct sigaction action {};
+  action.sa_handler = noteResize;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGWINCH, &action, nullptr);
+  // A terminal that went away shows as a failed write rather than a killed program.
+  std::signal(SIGPIPE, SIG_IGN);
+
+  if (!terminal_) terminal_ = detectTerminal(environ);
+  mode_ = options_.mode.value_or(askTerminal(STDIN_FILENO, output_, environ));
+  if (mode_ == TerminalMode::kSymbols) {
+    picture_.emplace(takesDirectColours(terminal_.get()) ? CellColours::kDirect
+                                                         : CellColours::kIndexed);
+    addMissingSequences(terminal_.get());
+  } else {
+    pixels_.emplace(mode_, terminal_.get());
+  }
+
+  held_.hold();
+  showingPicture_ = true;
+  writeAll(std::string(kTakeScreen));
+  measure();
+  damaged_ = true;
+  return true;
+}
+
+void TerminalScreen::leaveMode() {
+  leavePicture();
+  if (savedInput_) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &*savedInput_);
+    savedInput_.reset();
+  }
+  if (output_ >= 0) {
+    ::close(output_);
+    output_ = -1;
+  }
+}
+
+void TerminalScreen::leavePicture() {
+  if (!showingPicture_) return;
+  showingPicture_ = false;
+  // The rest of a picture first, so that no sequence is left half written.
+  writeAll(std::string(kGiveScreen));
+  held_.release();
+}
+
+void TerminalScreen::refresh() {
+  if (!showingPicture_ || closed_) return;
+  flush();
+  if (waitingFrom_ < waiting_.size()) return;
+  if (resized != 0) {
+    resized = 0;
+    measure();
+  }
+  if (!damaged_ && screen_.revision == shownRevision_) return;
+  paint();
+  flush();
+}
+
+void TerminalScreen::measure() {
+  winsize size{};
+  if (ioctl(output_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
+    size.ws_col = 80;
+    size.ws_row = 24;
+  }
+  // Cells of 8 x 16 pixels unless the terminal tells their size.
+  const bool told = size.ws_xpixel >= size.ws_col && size.ws_ypixel >= size.ws_row;
+  const int cellWidth = told ? size.ws_xpixel / size.ws_col : kCellWidth;
+  const int cellHeight = told ? size.ws_ypixel / size.ws_row : kCellHeight;
+  CellFrame frame;
+  if (pixels_) {
+    // The last row stays free: an image that reached it would make the terminal scroll.
+    frame = letterbox(size.ws_col, std::max(size.ws_row - 1, 1), cellWidth, cellHeight);
+    frame.rows = size.ws_row;
+  } else if (told) {
+    frame = letterbox(size.ws_col, size.ws_row, size.ws_xpixel * size.ws_row,
+                      size.ws_ypixel * size.ws_col);
+  } else {
+    frame = letterbox(size.ws_col, size.ws_row, kCellWidth, kCellHeight);
+  }
+  if (frame != frame_ || cellWidth != cellWidth_ || cellHeight != cellHeight_) damaged_ = true;
+  frame_ = frame;
+  cellWidth_ = cellWidth;
+  cellHeight_ = cellHeight;
+}
+
+void TerminalScreen::paint() {
+  if (damaged_) {
+    waiting_ += kClear;
+    writer_.cleared(frame_.columns, frame_.rows, kUnknownCell);
+    if (pixels_) pixels_->restart();
+    damaged_ = false;
+  }
+  if (pixels_) {
+    pixels_->paint(screen_, frame_, cellWidth_, cellHeight_, waiting_);
+  } else {
+    picture_->paint(screen_, frame_, cells_);
+    writer_.write(cells_, terminal_.get(), picture_->colours(), waiting_);
+  }
+  shownRevision_ = screen_.revision;
+}
+
+void TerminalScreen::flush() {
+  while (waitingFrom_ < waiting_.size() && !closed_) {
+    const ssize_t written =
+        ::write(output_, waiting_.data() + waitingFrom_, waiting_.size() - waitingFrom_);
+    if (written > 0) {
+      waitingFrom_ += static_cast<std::size_t>(written);
+    } else if (written < 0 && errno == EINTR) {
+      continue;
+    } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      return;
+    } else {
+      closed_ = true;
+    }
+  }
+  waiting_.clear();
+  waitingFrom_ = 0;
+}
+
+// Writes `bytes` after what waits, waiting for the terminal to take them, but not for ever.
+void TerminalScreen::writeAll(const std::string& bytes) {
+  waiting_ += bytes;
+  const auto deadline = Clock::now() + kLastWrite;
+  for (;;) {
+    flush();
+    if (waiting_.empty() || closed_) return;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) break;
+    pollfd writable{output_, POLLOUT, 0};
+    if (poll(&writable, 1, static_cast<int>(left.count())) > 0 &&
+        (writable.revents & (POLLHUP | POLLERR)) != 0) {
+      closed_ = true;  // hung up: writes would only be refused
+    }
+  }
+  waiting_.clear();
+  waitingFrom_ = 0;
+}
+
+}  // namespace velmora

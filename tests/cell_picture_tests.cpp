@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "display/terminal/cell_picture.h"
+#include "offscreen_run.h"
+
+namespace velmora {
+namespace {
+
+struct FrameCase {
+  int columns, rows, cellWidth, cellHeight;
+  CellFrame frame;
+};
+
+void PrintTo(const FrameCase& c, std::ostream* out) {
+  *out << c.columns << " x " << c.rows << " cells of " << c.cellWidth << " x " << c.cellHeight;
+}
+
+// columns, rows, cell shape -> columns, rows, left, top, width, height
+const FrameCase kFrames[] = {
+    {160, 50, 1, 2, {160, 50, 13, 0, 133, 50}},   // wide: black at the sides
+    {80, 50, 1, 2, {80, 50, 0, 10, 80, 30}},      // tall: black above and below
+    {80, 30, 1, 2, {80, 30, 0, 0, 80, 30}},       // exactly 4:3
+    {100, 40, 10, 20, {100, 40, 0, 1, 100, 38}},  // cell pixels of the same shape
+    {100, 40, 10, 10, {100, 40, 23, 0, 53, 40}},  // square cells: fewer columns
+    {1, 1, 1, 2, {1, 1, 0, 0, 1, 1}},             // the smallest terminal
+};
+
+class Letterbox : public testing::TestWithParam<FrameCase> {};
+
+TEST_P(Letterbox, IsTheLargestCentredFourByThree) {
+  const FrameCase& c = GetParam();
+  EXPECT_EQ(letterbox(c.columns, c.rows, c.cellWidth, c.cellHeight), c.frame);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, Letterbox, testing::ValuesIn(kFrames));
+
+// Pictures of the animation some frames apart.
+class Animation : public testing::TestWithParam<CellFrame> {};
+
+// Only the cells whose pixels changed are made again; they must be the cells a picture made
+// whole from the same screen has, or the terminal keeps stale cells.
+TEST_P(Animation, CellsMadeAgainFromChangesAreThoseOfTheWholePicture) {
+  CellPicture kept(CellColours::kDirect);
+  std::vector<Cell> keptCells;
+  for (std::uint64_t frames = 1; frames <= 41; frames += 20) {
+    OffscreenRun run;
+    run.run(frames);
+    kept.paint(run.screen, GetParam(), keptCells);
+    CellPicture whole(CellColours::kDirect);
+    std::vector<Cell> wholeCells;
+    whole.paint(run.screen, GetParam(), wholeCells);
+    ASSERT_EQ(keptCells, wholeCells) << "after " << frames << " frames";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, Animation,
+                         testing::Values(letterbox(160, 50, 1, 2), letterbox(80, 24, 1, 2),
+                                         letterbox(61, 17, 1, 2)));
+
+TEST(CellWriter, WritesOnlyTheCellsThatChanged) {
+  char term[] = "TERM=xterm-256color";
+  char* environment[] = {term, nullptr};
+  const auto terminal = detectTerminal(environment);
+  CellWriter writer;
+  const Cell blank{U' ', 0, 0};
+  writer.cleared(4, 2, blank);
+  std::vector<Cell> cells(8, blank);
+  std::string bytes;
+  writer.write(cells, terminal.get(), CellColours::kIndexed, bytes);
+  EXPECT_EQ(bytes, "") << "nothing changed";
+
+  cells[5] = {U'\u2580', 9, 16};  // an upper half block in the second row
+  writer.write(cells, terminal.get(), CellColours::kIndexed, bytes);
+  EXPECT_NE(bytes.find("\xe2\x96\x80"), std::string::npos);
+  EXPECT_EQ(bytes.find(' '), std::string::npos) << "an unchanged cell was written: " << bytes;
+
+  bytes.clear();
+  writer.write(cells, terminal.get(), CellColours::kIndexed, bytes);
+  EXPECT_EQ(bytes, "") << "the cell is shown already";
+}
+
+}  // namespace
+}  // namespace velmora
