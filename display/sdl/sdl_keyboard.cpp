@@ -9,7 +9,7 @@
 #include "display/quit_signals.h"
 #include "display/sdl/key_mapping.h"
 #include "display/sdl/screenshots.h"
-#include "display/sdl/terminal_key.h"
+#include "display/terminal_key_wait.h"
 
 namespace velmora {
 namespace {

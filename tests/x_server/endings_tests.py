@@ -2,7 +2,8 @@
 """The ways VELMORA ends on a real X server besides Space: each quit signal in full screen, and
 the window's close and each quit signal while the failure report waits for a key. Every one of
 them ends the program within a second with exit code 0, its window gone and the X screen as large
-as before. A failure before the window waits for its key in the terminal. Uses the X session of real_screen_tests.py and prints its kind of lines.
+as before. A failure before the window (or the terminal's picture) waits for its key in the
+terminal. Uses the X session of real_screen_tests.py and prints its kind of lines.
 
     endings_tests.py VELMORA VELMORA-RENDER
 """
@@ -102,8 +103,10 @@ def report_before_the_window(session, velmora, render, directory):
     settings, _, report = rendered(render, directory, b"DX=1E39\r\n")
     check(b"Overflow" in report, f"velmora-render reported {report!r}")
     results = []
-    for how in ("a key in the terminal", "SIGTERM"):
-        run_ = Velmora(session, velmora, [settings], interactive=True, window=False)
+    # The window's program, and the terminal's (VELMORA_TERMINAL=1), whose picture never came.
+    for how, variables in (("a key in the terminal", {}), ("SIGTERM", {}),
+                           ("a key in the terminal", {"VELMORA_TERMINAL": "1"})):
+        run_ = Velmora(session, velmora, [settings], interactive=True, window=False, **variables)
         try:
             await_output(run_, HIT_ANY_KEY)
             time.sleep(0.5)  # past the pause that discards keys typed before the report
@@ -124,7 +127,7 @@ def report_before_the_window(session, velmora, render, directory):
             check(run_.output == report + b"\r\n" + HIT_ANY_KEY + b"\r\n",
                   f"printed {run_.output!r}")
             check(line_mode(run_.terminal), f"{how}: the terminal's modes were not restored")
-            results.append(f"{how} in {took:.2f} s")
+            results.append(f"{how}{' (VELMORA_TERMINAL=1)' if variables else ''} in {took:.2f} s")
         finally:
             run_.kill()
     return "asleep in poll, the terminal's modes back at the end; " + ", ".join(results)

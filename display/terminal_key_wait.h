@@ -1,5 +1,6 @@
-// "Hit any key" when no window is open: a failure in the settings file comes before the window,
-// so the key can only come from the terminal the program was started in.
+// "Hit any key" before the screen is open: a failure in the settings file comes before the window
+// or the terminal's picture, so the key comes from the terminal the program was started in, as
+// it is.
 //
 //   awaitTerminalKey(STDIN_FILENO, std::chrono::milliseconds(300), quitSignalled);
 //

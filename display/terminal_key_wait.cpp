@@ -1,4 +1,4 @@
-#include "display/sdl/terminal_key.h"
+#include "display/terminal_key_wait.h"
 
 #include <poll.h>
 #include <termios.h>
