@@ -41,7 +41,8 @@ const BytesCase kBytes[] = {
      "\x1b"
      "1\x1b!",
      {ext(120), ext(120)}},
-    {"alt space and ctrl space are spaces", "\x1b \0"s, {" ", " "}},
+    {"alt space is a space", "\x1b ", {" "}},
+    {"the zero byte of ctrl space and ctrl 2 gives none", "\0"s, {}},
     {"alt with punctuation gives none", "\x1b,", {}},
     {"shift tab", "\x1b[Z", {ext(scan::kBackTab)}},
     {"xterm arrows",

@@ -51,8 +51,8 @@ std::optional<std::string> named(const std::array<std::pair<Key, std::string_vie
 
 std::optional<std::string> character(unsigned char c) {
   if (c == 0x7F) return std::string(1, '\b');
-  if (c == 0) return pcKeystroke("space", {.ctrl = true});  // what Ctrl+Space sends
-  if (c >= 0x80) return std::nullopt;
+  // The zero byte is Ctrl+Space, Ctrl+2 or Ctrl+@ alike, whose PC texts differ: it gives none.
+  if (c == 0 || c >= 0x80) return std::nullopt;
   return std::string(1, static_cast<char>(c));
 }
 
