@@ -1,22 +1,55 @@
 #include "display/quit_signals.h"
 
+#include <semaphore.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <csignal>
 #include <initializer_list>
+#include <mutex>
+#include <thread>
 
 namespace velmora {
 namespace {
 
-volatile std::sig_atomic_t signalled = 0;
+// How long the program has to end on its own after a quit signal: leaving the mode takes a small
+// part of it.
+constexpr std::chrono::seconds kGrace(1);
 
-extern "C" void noteQuitSignal(int) { signalled = 1; }
+volatile std::sig_atomic_t signalled = 0;
+sem_t quitting;
+
+extern "C" void noteQuitSignal(int) {
+  signalled = 1;
+  sem_post(&quitting);
+}
+
+// Waits for the first quit signal, then gives the program its grace to end.
+void endWhateverWaits() {
+  while (sem_wait(&quitting) != 0) {
+  }
+  std::this_thread::sleep_for(kGrace);
+  _exit(0);
+}
 
 }  // namespace
 
 void catchQuitSignals() {
+  static std::once_flag started;
+  std::call_once(started, [] {
+    sem_init(&quitting, 0, 0);
+    std::thread(endWhateverWaits).detach();
+  });
   struct sigaction action {};
   action.sa_handler = noteQuitSignal;
   sigemptyset(&action.sa_mask);
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    // One that the caller set to be ignored, as nohup does, stays ignored.
+    struct sigaction current {};
+    if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN) {
+      sigaction(signal, &action, nullptr);
+    }
+  }
 }
 
 bool quitSignalled() { return signalled != 0; }

@@ -18,9 +18,9 @@
 // At a scale above 0 (see picture_scale.h) the GIF is the enlarged picture of square pixels, each
 // frame's rectangle enlarged with it.
 //
-// The file is written under a temporary name beside the target and renamed to it by `finish`; a
-// recorder destroyed before that, or a failure, leaves nothing under the target's name. Failures
-// throw std::runtime_error with a message naming the file.
+// The file is an OutputFile, opened by the constructor and put in place by `finish`; a recorder
+// destroyed before that, or a failure, leaves the target as it was. Failures throw
+// std::runtime_error with a message naming the file.
 #pragma once
 
 #include <array>
@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "display/screen.h"
-#include "pictures/atomic_file.h"
+#include "pictures/output_file.h"
 #include "pictures/picture_scale.h"
 
 struct GifFileType;
@@ -89,7 +89,7 @@ class GifRecorder {
   std::uint64_t hundredths(std::uint64_t tick) const;
   void check(int result);
 
-  AtomicFile file_;
+  OutputFile file_;
   GifFileType* gif_ = nullptr;
   std::uint32_t ticksPerSecond_;
   PictureScale scale_;

@@ -6,8 +6,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "pictures/atomic_file.h"
-
 namespace velmora {
 namespace {
 
@@ -50,8 +48,7 @@ void writePng(std::FILE* file, const Screen& screen, const PictureScale& scale) 
 
 }  // namespace
 
-void writeRawScreen(const Screen& screen, const std::string& path) {
-  AtomicFile file(path);
+void writeRawScreen(const Screen& screen, OutputFile& file) {
   std::fwrite(screen.pixels.data(), 1, screen.pixels.size(), file.get());
   for (const Rgb& rgb : screen.palette) {
     const unsigned char channels[3] = {rgb.r, rgb.g, rgb.b};
@@ -60,10 +57,14 @@ void writeRawScreen(const Screen& screen, const std::string& path) {
   file.commit();
 }
 
-void writePngScreen(const Screen& screen, const std::string& path, const PictureScale& scale) {
-  AtomicFile file(path);
+void writePngScreen(const Screen& screen, OutputFile& file, const PictureScale& scale) {
   writePng(file.get(), screen, scale);
   file.commit();
+}
+
+void writePngScreen(const Screen& screen, const std::string& path, const PictureScale& scale) {
+  OutputFile file(path);
+  writePngScreen(screen, file, scale);
 }
 
 }  // namespace velmora

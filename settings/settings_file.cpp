@@ -114,21 +114,27 @@ std::optional<SettingsFile> SettingsFile::open(std::string_view commandTail, Ope
 }
 
 SettingsFile::SettingsFile(int descriptor, std::string path, std::uint64_t size)
-    : descriptor_(descriptor), path_(std::move(path)), size_(size) {}
+    : descriptor_(descriptor), path_(std::move(path)), size_(size), left_(size) {}
 
 SettingsFile::SettingsFile(SettingsFile&& other) noexcept
     : descriptor_(std::exchange(other.descriptor_, -1)),
       path_(std::move(other.path_)),
-      size_(other.size_) {}
+      size_(other.size_),
+      left_(other.left_) {}
 
 SettingsFile::~SettingsFile() {
   if (descriptor_ >= 0) ::close(descriptor_);
 }
 
 std::size_t SettingsFile::read(char* buffer, std::size_t size) {
+  size = static_cast<std::size_t>(std::min<std::uint64_t>(size, left_));
+  if (size == 0) return 0;
   for (;;) {
     const ssize_t count = ::read(descriptor_, buffer, size);
-    if (count >= 0) return static_cast<std::size_t>(count);
+    if (count >= 0) {
+      left_ -= static_cast<std::uint64_t>(count);
+      return static_cast<std::size_t>(count);
+    }
     if (errno != EINTR) return 0;
   }
 }

@@ -38,7 +38,8 @@ class SettingsFile {
   SettingsFile& operator=(SettingsFile&&) = delete;
   ~SettingsFile();
 
-  // Reads up to `size` bytes; 0 at the end of the file (a read error ends it too).
+  // Reads up to `size` bytes; 0 at the end of the file (a read error ends it too). The file ends
+  // where it ended when it was opened: one that goes on growing is not read for ever.
   std::size_t read(char* buffer, std::size_t size);
 
   const std::string& path() const { return path_; }
@@ -50,6 +51,7 @@ class SettingsFile {
   int descriptor_;
   std::string path_;
   std::uint64_t size_;
+  std::uint64_t left_;  // of `size_`, not read yet
 };
 
 }  // namespace velmora

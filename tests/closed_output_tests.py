@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Each program with its standard output a pipe whose reader has already gone, as in
-`( sleep 1; velmora overflowing.txt ) | true`: the write is lost, and the program still ends with
-its own exit code, not through SIGPIPE (exit code 141 in a shell). Prints "N passed, N failed".
+`( sleep 1; velmora overflowing.txt ) | true`: none of them ends through SIGPIPE (exit code 141
+in a shell). velmora loses the write and ends with its exit code 0; the tools say on standard
+error that the output did not arrive and end with exit code 2. Prints "N passed, N failed".
 
     closed_output_tests.py VELMORA VELMORA-RENDER VELMORA-SETTINGS
 """
@@ -14,6 +15,7 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import check, run_checks  # noqa: E402
 
+CANNOT_WRITE_OUTPUT = 2  # the tools' exit code when their output did not arrive
 OVERFLOWING = b"DX=1E39\r\n"  # "Overflow" while the settings are read, before any display
 
 
@@ -38,9 +40,9 @@ def test_every_program_keeps_its_exit_code(velmora, render, settings_tool):
         cases = [
             ("velmora's failure report", [velmora, overflowing], 0),
             ("velmora's no-display line", [velmora], 0),
-            ("velmora-render's failure report", [render, overflowing], 0),
-            ("velmora-render --help", [render, "--help"], 0),
-            ("velmora-settings' explanation", [settings_tool, overflowing], 1),
+            ("velmora-render's failure report", [render, overflowing], CANNOT_WRITE_OUTPUT),
+            ("velmora-render --help", [render, "--help"], CANNOT_WRITE_OUTPUT),
+            ("velmora-settings' explanation", [settings_tool, overflowing], CANNOT_WRITE_OUTPUT),
         ]
         wrong = []
         for name, command, wanted in cases:

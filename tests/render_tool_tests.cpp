@@ -1,11 +1,16 @@
 // velmora-render as its users call it: the command line, the files it writes and its exit codes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -27,13 +32,14 @@ namespace fs = std::filesystem;
 
 struct Result {
   int exitCode;
-  std::string output;  // standard output and standard error
+  std::string output;  // standard output and standard error, or standard error where `arguments`
+                       // send standard output elsewhere
 };
 
 Result runRender(const std::string& arguments, const std::string& workingDirectory = "") {
   const std::string command =
       (workingDirectory.empty() ? "" : "cd '" + workingDirectory + "' && ") +
-      std::string(VELMORA_RENDER) + " " + arguments + " 2>&1";
+      std::string(VELMORA_RENDER) + " 2>&1 " + arguments;
   FILE* pipe = popen(command.c_str(), "r");
   std::string output;
   char buffer[4096];
@@ -166,12 +172,27 @@ TEST(RenderOptions, RejectsWhatItDoesNotKnow) {
                                              {"--gif", "g", "--gif-every", "0"},
                                              {"--gif", "g", "--gif-fps", "0"},
                                              {"--gif", "g", "--gif-fps", "1001"},
+                                             {"--gif", "g", "--gif-every", "656", "--gif-fps", "1"},
+                                             {"--gif", "g", "--gif-every", "45875"},
+                                             {"--gif", "g", "--gif-every", "18446744073709551615"},
                                              {"--gif-every", "2"},
                                              {"--gif-fps", "30", "name"},
                                              {"--scale", "0"},
                                              {"--scale", "9"},
                                              {"--colour"}}) {
-    EXPECT_THROW(parseRenderOptions(arguments), std::invalid_argument) << arguments[0];
+    EXPECT_THROW(parseRenderOptions(arguments), std::invalid_argument) << arguments.back();
+  }
+  // A GIF frame lasts at most 655.35 s: 655 polls at 1 a second, 45874 at the default 70.
+  EXPECT_EQ(parseRenderOptions({"--gif", "g", "--gif-every", "655", "--gif-fps", "1"}).gifEvery,
+            655u);
+  EXPECT_EQ(parseRenderOptions({"--gif", "g", "--gif-every", "45874"}).gifEvery, 45874u);
+  try {
+    parseRenderOptions({"--gif", "g", "--gif-every", "1000000000000000", "--gif-fps", "1"});
+    ADD_FAILURE() << "a GIF frame of 31710 years";
+  } catch (const std::invalid_argument& error) {
+    EXPECT_STREQ(error.what(),
+                 "--gif-every 1000000000000000 at 1 frames a second shows a GIF frame longer than "
+                 "the 655.35 s it can last: at most 655");
   }
 }
 
@@ -309,24 +330,151 @@ TEST_F(RenderFiles, GifOfTwoThousandFramesOfTheDefaultsIsSmall) {
             2000 * 100 / kDefaultGifFps);  // 2000 polls at the default pace, to the hundredth
 }
 
-TEST_F(RenderFiles, AnInterruptedGifLeavesNothing) {
-  const std::string gif = (dir / "run.gif").string();
-  std::vector<std::string> words{VELMORA_RENDER, "--frames", "4000000000", "--gif", gif};
+// velmora-render started with `words`, the signals `ignored` set to be ignored as a caller such as
+// nohup does; its process id.
+pid_t spawnRender(std::vector<std::string> words, const std::vector<int>& ignored = {}) {
+  words.insert(words.begin(), VELMORA_RENDER);
   std::vector<char*> argv;
   for (auto& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
+  std::vector<struct sigaction> previous(ignored.size());
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  for (std::size_t i = 0; i < ignored.size(); ++i) sigaction(ignored[i], &ignore, &previous[i]);
   pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, VELMORA_RENDER, nullptr, nullptr, argv.data(), environ), 0);
-  // Interrupted once the temporary GIF is there.
-  for (int i = 0; i < 1000 && fs::is_empty(dir); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(posix_spawn(&pid, VELMORA_RENDER, nullptr, nullptr, argv.data(), environ), 0);
+  for (std::size_t i = 0; i < ignored.size(); ++i) sigaction(ignored[i], &previous[i], nullptr);
+  return pid;
+}
+
+// Waits until the process has a file in `dir` open, named or not.
+void awaitOpenFileIn(pid_t pid, const fs::path& dir) {
+  const fs::path descriptors = "/proc/" + std::to_string(pid) + "/fd";
+  for (int i = 0; i < 2000; ++i) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(descriptors, error)) {
+      if (fs::read_symlink(entry.path(), error).string().starts_with(dir.string())) return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  EXPECT_FALSE(fs::is_empty(dir));
-  ::kill(pid, SIGINT);
+  ADD_FAILURE() << "no file of " << pid << " in " << dir;
+}
+
+int waitForExit(pid_t pid) {
   int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
+  EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+  return status;
+}
+
+// Devices, FIFOs and links as outputs: written through, never replaced by a regular file.
+TEST_F(RenderFiles, OutputsThatAreNoRegularFilesAreWrittenThrough) {
+  constexpr std::size_t kRawSize = 64000 + 768;
+  const auto fifo = dir / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  // Read from before the run, so that a run which does not write to it cannot hang the test; the
+  // whole picture fits in the FIFO's buffer.
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(runRender("--frames 5 --raw " + fifo.string()).exitCode, 0);
+  std::size_t fromFifo = 0;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) fromFifo += n;
+  ::close(reader);
+  EXPECT_EQ(fromFifo, kRawSize);
+  EXPECT_TRUE(fs::is_fifo(fifo));
+
+  // The system's null device, as a node of this directory.
+  const auto null = dir / "null";
+  if (::mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+    EXPECT_EQ(runRender("--frames 5 --png " + null.string()).exitCode, 0);
+    EXPECT_TRUE(fs::is_character_file(null));
+    fs::remove(null);
+  }
+
+  // A link to a read-only file: the file is replaced and keeps its mode; the link stays a link.
+  const auto target = dir / "target.raw";
+  std::ofstream(target) << "old";
+  fs::permissions(target, fs::perms::owner_read | fs::perms::group_read);
+  fs::create_symlink("target.raw", dir / "link.raw");
+  EXPECT_EQ(runRender("--frames 5 --raw " + (dir / "link.raw").string()).exitCode, 0);
+  EXPECT_TRUE(fs::is_symlink(dir / "link.raw"));
+  EXPECT_EQ(fs::file_size(target), kRawSize);
+  EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::group_read);
+
+  // Standard output, as "-" and through a link such as /dev/stdout (one of this directory's own).
+  fs::create_symlink("/proc/self/fd/1", dir / "stdout");
+  for (const char* name : {"-", "stdout"}) {
+    const Result result = runRender("--frames 5 --raw " + std::string(name), dir.string());
+    EXPECT_EQ(result.exitCode, 0) << name;
+    EXPECT_EQ(result.output.size(), kRawSize) << name;
+  }
+  EXPECT_TRUE(fs::is_symlink(dir / "stdout"));
+  fs::remove(dir / "stdout");
+  fs::remove(fifo);
+  fs::remove(dir / "link.raw");
+  fs::remove(target);
   EXPECT_TRUE(fs::is_empty(dir));
+}
+
+// Every output is opened before the first frame: a bad one ends the run at once, and the others
+// are not written.
+TEST_F(RenderFiles, ABadOutputEndsTheRunBeforeItStarts) {
+  const auto bad = dir / "no/such/dir.raw";
+  for (const std::string& outputs : {"--frames 4000000000 --png " + bad.string(),
+                                     "--gif " + (dir / "ok.gif").string() + " --raw " +
+                                         bad.string() + " --png " + (dir / "ok.png").string()}) {
+    const Result result = runRender(outputs);
+    EXPECT_EQ(result.exitCode, 2) << outputs;
+    EXPECT_EQ(result.output,
+              "velmora-render: cannot create " + bad.string() + ": No such file or directory\n");
+  }
+  EXPECT_TRUE(fs::is_empty(dir));
+}
+
+// Unnamed until complete: a name as long as the system allows works, and a run killed by any
+// signal leaves nothing behind.
+TEST_F(RenderFiles, OutputsLeaveNothingBehindAndTakeTheLongestNames) {
+  const auto longest = dir / (std::string(251, 'n') + ".png");
+  EXPECT_EQ(runRender("--frames 5 --png " + longest.string()).exitCode, 0);
+  EXPECT_TRUE(fs::exists(longest));
+  fs::remove(longest);
+
+  const rlimit noCore{0, 0};  // SIGQUIT and its kind would leave a core file instead
+  ASSERT_EQ(::setrlimit(RLIMIT_CORE, &noCore), 0);
+  for (const int signal :
+       {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ, SIGKILL}) {
+    const pid_t pid = spawnRender({"--frames", "4000000000", "--gif", (dir / "run.gif").string(),
+                                   "--png", (dir / "end.png").string()});
+    awaitOpenFileIn(pid, dir);
+    ::kill(pid, signal);
+    const int status = waitForExit(pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << strsignal(signal);
+    EXPECT_TRUE(fs::is_empty(dir)) << strsignal(signal);
+  }
+}
+
+// A signal that was ignored when the run started stays ignored: nohup's hangup, a shell's
+// trap "" INT.
+TEST_F(RenderFiles, SignalsTheCallerIgnoresStayIgnored) {
+  const auto gif = dir / "run.gif";
+  const pid_t pid = spawnRender({"--frames", "20000", "--gif-every", "10", "--gif", gif.string()},
+                                {SIGHUP, SIGINT});
+  awaitOpenFileIn(pid, dir);
+  ::kill(pid, SIGHUP);
+  ::kill(pid, SIGINT);
+  const int status = waitForExit(pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(decodeGif(gif.string()).error, "");
+}
+
+TEST_F(RenderFiles, AWriteThatFailsOnStandardOutputIsReported) {
+  const fs::path full = dir / "full";  // the system's full device, as a node of this directory
+  if (::mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) GTEST_SKIP() << "needs root";
+  for (const std::string arguments : {"--help", "--version", "--frames 3 --raw -"}) {
+    const Result result = runRender(arguments + " >" + full.string());
+    EXPECT_EQ(result.exitCode, 2) << arguments;
+    EXPECT_NE(result.output.find("No space left on device"), std::string::npos) << result.output;
+  }
 }
 
 TEST(RenderTool, HelpAndVersion) {

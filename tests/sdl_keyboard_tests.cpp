@@ -17,7 +17,11 @@ namespace {
 
 class SdlKeyboardTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "dummy", 1); }
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    // The keyboard starts a thread of its own (quit_signals.h): death tests start afresh.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+  }
 
   void SetUp() override { ASSERT_TRUE(device.enterMode()) << SDL_GetError(); }
   void TearDown() override { device.leaveMode(); }

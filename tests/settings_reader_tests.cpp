@@ -168,6 +168,19 @@ TEST_F(SettingsNames, ThatCannotBeOpenedSetErrflagAndNothingElse) {
   ::close(sock);
 }
 
+// Written to while it is read, as by `yes 'DX=1\r' > grow &`: read to the size it had when opened.
+TEST_F(SettingsNames, AFileThatGrowsEndsWhereItEndedWhenOpened) {
+  const std::string path = write("grows.txt", 5);
+  auto file = SettingsFile::open(path);
+  ASSERT_TRUE(file);
+  std::ofstream(path, std::ios::binary | std::ios::app) << "X=7\r\n";
+  std::string text;
+  char buffer[2];
+  for (std::size_t n; (n = file->read(buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+  EXPECT_EQ(text, "X=5\r\n");
+  EXPECT_EQ(file->size(), text.size());
+}
+
 TEST_F(SettingsNames, ThatCannotBeReadAreRefused) {
   const std::string path = write("locked.txt", 1);
   fs::permissions(path, fs::perms::none);

@@ -1,6 +1,8 @@
 // velmora-settings as other tools and people use it: the --values record, the explanation with
 // its warnings, the failure report byte for byte, and the exit codes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -362,6 +364,22 @@ TEST(SettingsToolProgram, ExitCodesAndOutputs) {
   const Outcome version = runTool("--version");
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.out.rfind("velmora-settings ", 0), 0u);
+}
+
+// Standard output on a full disk: a node of the system's full device in a directory of the test's.
+TEST(SettingsToolProgram, AWriteThatFailsOnStandardOutputIsReported) {
+  const TemporaryDirectory temporary;
+  const fs::path full = temporary.path() / "full";
+  if (::mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) GTEST_SKIP() << "needs root";
+  for (const std::string& arguments :
+       {"--values " + (kData / "crlf.txt").string(), (kData / "crlf.txt").string(),
+        std::string("--help"), std::string("--version")}) {
+    const Outcome outcome = runTool(arguments + " >" + full.string());
+    EXPECT_EQ(outcome.exitCode, 2) << arguments;
+    EXPECT_EQ(outcome.err,
+              "velmora-settings: cannot write standard output: No space left on device\n")
+        << arguments;
+  }
 }
 
 }  // namespace

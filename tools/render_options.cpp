@@ -71,7 +71,7 @@ const std::string kRenderUsage =
     "  --gif FILE    the run as an animated GIF that loops for ever: the screen at polls K, 2K,\n"
     "                3K... and at the end, each frame shown for K/F seconds\n"
     "  --gif-every K a GIF frame every K polls (default: the smallest K with K/F >= 1/50;\n"
-    "                viewers slow down frames shorter than 2/100 s)\n"
+    "                viewers slow down frames shorter than 2/100 s), K/F at most 655.35 s\n"
     "  --gif-fps F   the animation's pace in the GIF, frames a second (default " +
     std::to_string(kDefaultGifFps) + ", 1..." + std::to_string(kMostGifFps) +
     ")\n"
@@ -127,6 +127,14 @@ RenderOptions parseRenderOptions(const std::vector<std::string>& arguments) {
       });
   if (!gifTuned.empty() && !options.gifPath) throw std::invalid_argument(gifTuned + " needs --gif");
   if (options.gifEvery == 0) options.gifEvery = gifEveryFor(options.gifFps);
+  const std::uint64_t mostEvery = kLongestGifFrame * options.gifFps / 100;
+  if (options.gifEvery > mostEvery) {
+    throw std::invalid_argument("--gif-every " + std::to_string(options.gifEvery) + " at " +
+                                std::to_string(options.gifFps) +
+                                " frames a second shows a GIF frame longer than the 655.35 s it "
+                                "can last: at most " +
+                                std::to_string(mostEvery));
+  }
   return options;
 }
 

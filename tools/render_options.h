@@ -31,6 +31,9 @@ inline constexpr std::uint32_t kDefaultGifFps = kDefaultFramesPerSecond;
 inline constexpr std::uint32_t kMostGifFps = 1000;
 // Browsers and most viewers show a GIF frame of less than 2/100 s for 1/10 s.
 inline constexpr std::uint32_t kShortestGifDelay = 2;
+// The longest a GIF frame can be shown, in hundredths of a second: --gif-every K at --gif-fps F
+// must keep K / F within it.
+inline constexpr std::uint64_t kLongestGifFrame = 65535;
 
 struct RenderOptions {
   std::uint64_t frames = 1000;

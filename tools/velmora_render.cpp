@@ -1,6 +1,7 @@
 // velmora-render: runs the program on an off-screen display with a scripted keyboard and writes
 // what the screen shows. Standard output carries exactly what the program writes; the exit code is
-// the program's, or 2 for a bad command line or an output file that cannot be written.
+// the program's, or 2 for a bad command line or an output (standard output too) that cannot be
+// written.
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,14 +22,15 @@
 #include "pictures/gif_recording_keyboard.h"
 #include "pictures/picture_files.h"
 #include "tools/render_options.h"
+#include "tools/standard_output.h"
 
 namespace {
 
 constexpr int kUsageError = 2;
 
-// Hangup, Ctrl-C and terminate remove the temporary GIF of an unfinished run (a broken pipe ends
-// nothing: see common/broken_pipes.h).
-constexpr std::array kRemovingSignals{SIGHUP, SIGINT, SIGTERM};
+// Where the file system has no unnamed files, the GIF of an unfinished run has a temporary name:
+// hangup, Ctrl-C, a broken pipe and terminate remove it, unless the caller had them ignored.
+constexpr std::array kRemovingSignals{SIGHUP, SIGINT, SIGPIPE, SIGTERM};
 
 // The temporary GIF to remove, or "".
 std::array<char, 4096> temporaryGif{};
@@ -56,14 +58,19 @@ class SignalsHeldBack {
 };
 
 void removeOnSignals(const std::string& temporary) {
-  if (temporary.size() >= temporaryGif.size()) return;
+  if (temporary.empty() || temporary.size() >= temporaryGif.size()) return;
   std::copy(temporary.begin(), temporary.end(), temporaryGif.begin());
   temporaryGif[temporary.size()] = '\0';
   struct sigaction action {};
   action.sa_handler = removeTemporaryGif;
   action.sa_flags = SA_RESETHAND;
   sigemptyset(&action.sa_mask);
-  for (const int signal : kRemovingSignals) sigaction(signal, &action, nullptr);
+  for (const int signal : kRemovingSignals) {
+    struct sigaction current {};
+    if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN) {
+      sigaction(signal, &action, nullptr);
+    }
+  }
 }
 
 // Starts the GIF; no signal comes between its temporary file and the handler that removes it.
@@ -80,12 +87,17 @@ int render(const velmora::RenderOptions& options) {
   ScriptedKeyboard keyboard;
   for (const ScriptedKey& key : options.keys) keyboard.add(key.keystroke, key.poll);
   keyboard.add(" ", options.frames);
+  // Every output is opened before the first frame: one that cannot be written ends the run at once.
   std::optional<GifRecorder> gif;
   std::optional<GifRecordingKeyboard> filming;
   if (options.gifPath) {
     startGif(gif, options);
     filming.emplace(keyboard, screen, *gif, options.gifEvery);
   }
+  std::optional<OutputFile> raw;
+  if (options.rawPath) raw.emplace(*options.rawPath);
+  std::optional<OutputFile> png;
+  if (options.pngPath) png.emplace(*options.pngPath);
   Display display(screen, device, std::cout);
   Platform platform{display, filming ? static_cast<Keyboard&>(*filming) : keyboard,
                     options.commandTail, false};
@@ -95,18 +107,14 @@ int render(const velmora::RenderOptions& options) {
     filming->finish();
     temporaryGif[0] = '\0';
   }
-  if (options.rawPath) writeRawScreen(screen, *options.rawPath);
-  if (options.pngPath) writePngScreen(screen, *options.pngPath, PictureScale(options.scale));
+  if (raw) writeRawScreen(screen, *raw);
+  if (png) writePngScreen(screen, *png, PictureScale(options.scale));
   return exitCode;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  velmora::ignoreBrokenPipes();
-  std::ios::sync_with_stdio(false);
+int run(const std::vector<std::string>& arguments) {
   try {
-    const auto options = velmora::parseRenderOptions({argv + 1, argv + argc});
+    const auto options = velmora::parseRenderOptions(arguments);
     if (options.help) {
       std::cout << velmora::kRenderUsage;
       return 0;
@@ -123,4 +131,12 @@ int main(int argc, char** argv) {
     std::cerr << "velmora-render: " << error.what() << "\n";
     return kUsageError;
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  velmora::ignoreBrokenPipes();
+  std::ios::sync_with_stdio(false);
+  return velmora::finishStandardOutput("velmora-render", run({argv + 1, argv + argc}));
 }

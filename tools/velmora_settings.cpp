@@ -1,7 +1,7 @@
 // velmora-settings: reads a settings file exactly as VELMORA does and explains it, or with
 // --values prints only the record. Exit code 0 when the file was read, 1 when VELMORA would end
-// with the failure report, 2 when the file cannot be opened or the command line is bad; without a
-// file name, the usage.
+// with the failure report, 2 when the file cannot be opened, the command line is bad or standard
+// output cannot be written; without a file name, the usage.
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -10,12 +10,13 @@
 #include "common/broken_pipes.h"
 #include "tools/settings_explainer.h"
 #include "tools/settings_options.h"
+#include "tools/standard_output.h"
 
-int main(int argc, char** argv) {
-  velmora::ignoreBrokenPipes();
-  std::ios::sync_with_stdio(false);
+namespace {
+
+int run(const std::vector<std::string>& arguments) {
   try {
-    const auto options = velmora::parseSettingsToolOptions({argv + 1, argv + argc});
+    const auto options = velmora::parseSettingsToolOptions(arguments);
     if (options.help) {
       std::cout << velmora::kSettingsUsage;
       return 0;
@@ -34,4 +35,12 @@ int main(int argc, char** argv) {
     std::cerr << "velmora-settings: " << error.what() << "\n";
     return velmora::kCannotOpen;
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  velmora::ignoreBrokenPipes();
+  std::ios::sync_with_stdio(false);
+  return velmora::finishStandardOutput("velmora-settings", run({argv + 1, argv + argc}));
 }

@@ -6,6 +6,7 @@
 #include "display/sdl/host_window.h"
 #include "display/sdl/renderer_presenter.h"
 #include "display/sdl/surface_presenter.h"
+#include "display/sdl/x_display_probe.h"
 #include "display/sdl/x_window_manager.h"
 
 namespace velmora {
@@ -42,6 +43,17 @@ bool visibleDriver() {
   return asked != nullptr && named(asked, driver);
 }
 
+// True when SDL's video will speak to an X server: DISPLAY names one, and no other driver is asked
+// for first (a host window is always reached through X).
+bool speaksX(bool hostWindow) {
+  const char* display = SDL_getenv("DISPLAY");
+  if (display == nullptr || *display == '\0') return false;
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (hostWindow || asked == nullptr || *asked == '\0') return true;
+  const std::string_view list(asked);
+  return named(list.substr(0, list.find(',')), "x11");
+}
+
 }  // namespace
 
 SdlScreen::SdlScreen(const Screen& screen, const ScreenOptions& options)
@@ -61,16 +73,23 @@ bool SdlScreen::enterMode() {
 
 void SdlScreen::leaveMode() {
   presenter_.reset();
+  if (xErrors_) xErrors_->settleGoneWindow();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   window_ = nullptr;
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  wakeupErrors_.reset();  // only after SDL's video: see x_wakeup_errors.h
-  host_.reset();          // likewise: see host_window.h
+  xErrors_.reset();  // only after SDL's video: see x_errors.h
+  host_.reset();     // likewise: see host_window.h
 }
 
 bool SdlScreen::startVideo() {
+  // SDL's X11 driver would wait for ever on a server that never answers: that is no display.
+  if (speaksX(options_.hostWindow.has_value()) && !xDisplayAnswers(kDisplayPatience)) return false;
   // The program catches the quit signals itself (see quit_signals.h).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // A window surface (ours, or that of SDL's software renderer) is the window's own pixels: SDL
+  // must not put an OpenGL texture of its own behind it. Under a software OpenGL that would cost
+  // more than all the rest, and SDL makes it anew, at the window's size, at every resize it sees.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (options_.hostWindow) {
     // A host window is named by its X window id, which only the X11 driver understands; and the
     // screensaver that runs us must not be told to hold itself back.
@@ -78,7 +97,7 @@ bool SdlScreen::startVideo() {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     host_ = std::make_unique<HostWindow>(*options_.hostWindow);  // before SDL: see host_window.h
   }
-  wakeupErrors_.emplace();  // before SDL's video: see x_wakeup_errors.h
+  xErrors_.emplace();  // before SDL's video: see x_errors.h
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   if (visibleDriver()) return true;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -106,8 +125,10 @@ bool SdlScreen::openWindow() {
   setIcon();
   presenter_ = choosePresenter();
   if (presenter_ == nullptr) return false;
+  xErrors_->follow(window_);
   SDL_StopTextInput();  // keystrokes come from the key events; no input method is wanted
   SDL_ShowCursor(fullScreen() ? SDL_DISABLE : SDL_ENABLE);
+  keepWithinDesktop();
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
   limiter_ = RefreshLimiter(refreshRate());
@@ -199,6 +220,10 @@ void SdlScreen::cover(bool whole) {
   covering_ = whole;
 }
 
+bool SdlScreen::lost() const {
+  return (host_ != nullptr && host_->gone()) || (xErrors_ && xErrors_->windowGone());
+}
+
 void SdlScreen::refresh(Clock::time_point now) {
   if (presenter_ == nullptr || lost() || !pendingRefresh() || !limiter_.allowed(now)) return;
   if (presenter_->present(screen_, damaged_)) {
@@ -229,15 +254,32 @@ void SdlScreen::toggleFullScreen() {
 
 void SdlScreen::windowEvent(const SDL_WindowEvent& event) {
   switch (event.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      if (!options_.hostWindow) keepWithinDesktop();
+      damaged_ = true;
+      break;
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_EXPOSED:
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
       damaged_ = true;
       break;
     default:
       break;
+  }
+}
+
+// What a frame costs follows the window's size: our window is held within the desktop, however
+// large a size someone asks for. The window manager is asked to; without one, the size is put back.
+void SdlScreen::keepWithinDesktop() {
+  SDL_Rect desktop;
+  if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &desktop) != 0) return;
+  SDL_SetWindowMaximumSize(window_, desktop.w, desktop.h);
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  if (width > desktop.w || height > desktop.h) {
+    SDL_SetWindowSize(window_, std::min(width, desktop.w), std::min(height, desktop.h));
   }
 }
 

@@ -7,7 +7,8 @@
 //   Display display(screen, device, std::cout);   // enterMode opens the window
 //   ... device.refresh(Clock::now()) from the keyboard poll ...
 //
-// Entering the mode fails when there is no display a person can see: SDL's video does not start,
+// Entering the mode fails when there is no display a person can see: an X server that has not
+// answered within kDisplayPatience (x_display_probe.h), SDL's video does not start,
 // no window can be made, or SDL fell back on its own to its "offscreen" or "dummy" driver (those
 // are used only when SDL_VIDEODRIVER names them). The picture goes through the graphics hardware
 // when there is a renderer on it, otherwise through our own scaler into the window surface
@@ -18,11 +19,13 @@
 // has, after every change of it.
 //
 // Screensaver mode (ScreenOptions::hostWindow): the picture goes into another program's X window
-// instead of one of our own, letter-boxed to that window's size whatever it becomes. The host owns
-// the window, the keyboard and the mouse: we take no focus, grab nothing, leave its cursor alone,
-// ask for none of its input events and never destroy it; and we draw through the window surface
-// (or the renderer that SDL_RENDER_DRIVER names), which works on whatever visual the host chose.
-// An id that names no window fails entering the mode; a window that its host destroys is `lost`.
+// instead of one of our own, letter-boxed to the part of that window on the screen whatever it
+// becomes (see host_window.h). The host owns the window, the keyboard and the mouse: we take no
+// focus, grab nothing, leave its cursor alone, ask for none of its input events and never destroy
+// it; and we draw through the window surface (or the renderer that SDL_RENDER_DRIVER names),
+// which works on whatever visual the host chose.
+// An id that names no window, or a window that cannot be drawn in (InputOnly), fails entering the
+// mode; a window that its host destroys is `lost`, as is our own when another program destroys it.
 #pragma once
 
 #include <SDL.h>
@@ -35,7 +38,7 @@
 #include "display/screen.h"
 #include "display/sdl/host_window.h"
 #include "display/sdl/presenter.h"
-#include "display/sdl/x_wakeup_errors.h"
+#include "display/sdl/x_errors.h"
 #include "display/video_device.h"
 #include "environment/screen_options.h"
 
@@ -70,8 +73,9 @@ class SdlScreen : public VideoDevice {
   void windowEvent(const SDL_WindowEvent& event);
   // True from entering the mode, once a window was opened or adopted, until leaving it.
   bool windowOpen() const { return window_ != nullptr; }
-  // True once the host window is gone (its owner destroyed it): there is nothing left to draw in.
-  bool lost() const { return host_ != nullptr && host_->gone(); }
+  // True once the window is gone (its host, or another program, destroyed it): there is nothing
+  // left to draw in.
+  bool lost() const;
 
  private:
   bool startVideo();
@@ -84,12 +88,13 @@ class SdlScreen : public VideoDevice {
   bool fullScreen() const;
   SDL_Rect screenBounds() const;
   void cover(bool whole);
+  void keepWithinDesktop();
 
   const Screen& screen_;
   const ScreenOptions options_;
   std::unique_ptr<HostWindow> host_;  // in screensaver mode, the window we draw in
-  // Passes over SDL's wake-ups that reach a window closing at the end; outlives SDL's video.
-  std::optional<WakeupErrors> wakeupErrors_;
+  // Keeps X errors from ending the program with exit code 1; outlives SDL's video.
+  std::optional<XErrors> xErrors_;
   SDL_Window* window_ = nullptr;  // ours, or the host's
   std::unique_ptr<Presenter> presenter_;
   RefreshLimiter limiter_{60};

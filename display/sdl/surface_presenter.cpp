@@ -24,9 +24,6 @@ void fillBars(SDL_Surface* surface, const Rect& frame) {
 }  // namespace
 
 std::unique_ptr<SurfacePresenter> SurfacePresenter::create(SDL_Window* window) {
-  // Our scaler writes the window's own pixels; SDL must not put a renderer of its own behind the
-  // surface (under a software OpenGL that would cost more than all the rest).
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_GetWindowSurface(window) == nullptr) return nullptr;
   return std::unique_ptr<SurfacePresenter>(new SurfacePresenter(window));
 }

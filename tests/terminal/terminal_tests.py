@@ -43,12 +43,14 @@ class Tmux:
 
     def start(self, command, **env):
         """Runs `command` in the session's shell between two stty snapshots; the exit code is
-        kept in the directory."""
+        kept in the directory. The second snapshot appears whole (renamed into place), and only
+        after the exit code, so that its presence says both can be read."""
         d = self.directory
         settings = " ".join(f"{name}={value}" for name, value in env.items())
         script = (f"printf '%s\\n' \"{SHELL_LINE}\"; stty -g > {d}/stty-before; "
                   f"env -u COLORTERM -u DISPLAY -u WAYLAND_DISPLAY -u VELMORA_FPS {settings} "
-                  f"{command}; echo $? > {d}/code; stty -g > {d}/stty-after; exec sleep 600")
+                  f"{command}; echo $? > {d}/code; stty -g > {d}/stty-after.part; "
+                  f"mv {d}/stty-after.part {d}/stty-after; exec sleep 600")
         for name in ("code", "stty-after"):
             if os.path.exists(os.path.join(d, name)):
                 os.remove(os.path.join(d, name))
@@ -100,7 +102,10 @@ class Tmux:
         check(code == 0, f"{how}: exit code {code}")
         with open(os.path.join(self.directory, "stty-before")) as before, \
                 open(os.path.join(self.directory, "stty-after")) as after:
-            check(before.read() == after.read(), f"{how}: the terminal's modes were not restored")
+            modes_before, modes_after = before.read().strip(), after.read().strip()
+            check(modes_before == modes_after,
+                  f"{how}: the terminal's modes were not restored: {modes_before} before, "
+                  f"{modes_after} after")
         check(self.flag("alternate_on") == "0", f"{how}: the alternate screen is still on")
         check(self.flag("cursor_flag") == "1", f"{how}: the cursor is still hidden")
         check(SHELL_LINE in self.text(), f"{how}: the shell's screen is not back")

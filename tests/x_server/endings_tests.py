@@ -2,8 +2,10 @@
 """The ways VELMORA ends on a real X server besides Space: each quit signal in full screen, and
 the window's close and each quit signal while the failure report waits for a key. Every one of
 them ends the program within a second with exit code 0, its window gone and the X screen as large
-as before. A failure before the window (or the terminal's picture) waits for its key in the
-terminal. Uses the X session of real_screen_tests.py and prints its kind of lines.
+as before; and the signals that the caller set to be ignored end nothing. A quit signal while the
+settings file is still being read ends it too. A failure before the window (or the terminal's
+picture) waits for its key in the terminal. Uses the X session of real_screen_tests.py and prints
+its kind of lines.
 
     endings_tests.py VELMORA VELMORA-RENDER
 """
@@ -11,6 +13,7 @@ terminal. Uses the X session of real_screen_tests.py and prints its kind of line
 import os
 import select
 import signal
+import subprocess
 import sys
 import tempfile
 import time
@@ -21,6 +24,8 @@ from real_screen_tests import (SCREEN_HEIGHT, SCREEN_WIDTH, CheckFailed, Velmora
                                check, line_mode, process_state, rendered, run, run_x_checks)
 
 QUIT_SIGNALS = ("SIGINT", "SIGTERM", "SIGHUP")
+# How long a quit signal may take where the program waits on something other than input.
+QUIT_GRACE = 2.5
 HIT_ANY_KEY = b"Hit any key to return to system"
 
 
@@ -133,8 +138,58 @@ def report_before_the_window(session, velmora, render, directory):
     return "asleep in poll, the terminal's modes back at the end; " + ", ".join(results)
 
 
+def test_ignored_signals_stay_ignored(session, velmora, render):
+    """As under nohup or a shell's trap "" INT: the signals ignored at the start end nothing."""
+    ignored = (signal.SIGHUP, signal.SIGINT)
+    previous = [signal.signal(number, signal.SIG_IGN) for number in ignored]
+    try:
+        run_ = Velmora(session, velmora, VELMORA_WINDOWED="1", VELMORA_SCALE="1")
+    finally:
+        for number, handler in zip(ignored, previous):
+            signal.signal(number, handler)
+    try:
+        for number in ignored:
+            run_.process.send_signal(number)
+        time.sleep(0.5)
+        check(run_.process.poll() is None, f"ended with {run_.process.returncode}")
+        check(not session.window_gone(), "the window is gone")
+        run_.process.send_signal(signal.SIGTERM)
+        return f"SIGHUP and SIGINT ignored; SIGTERM ended it in {run_.expect_end('SIGTERM'):.2f} s"
+    finally:
+        run_.kill()
+
+
+def test_signals_while_the_settings_are_read(session, velmora, render):
+    """A quit signal ends the program at start-up too: here while it reads a settings file of
+    64 GiB of zero bytes (sparse, so that it takes no room), which lasts a minute or more."""
+    results = []
+    with tempfile.TemporaryDirectory(prefix="velmora-x-") as directory:
+        settings = os.path.join(directory, "huge.txt")
+        with open(settings, "wb") as file:
+            file.truncate(64 << 30)
+        for name in QUIT_SIGNALS:
+            process = subprocess.Popen([velmora, settings], env=session.env,
+                                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
+            try:
+                time.sleep(0.5)
+                check(process.poll() is None, f"ended with {process.returncode} before {name}")
+                process.send_signal(getattr(signal, name))
+                started = time.monotonic()
+                code = process.wait(timeout=QUIT_GRACE)
+                check(code == 0, f"{name}: exit code {code}")
+                results.append(f"{name} in {time.monotonic() - started:.2f} s")
+            except subprocess.TimeoutExpired:
+                raise CheckFailed(f"{name} did not end it within {QUIT_GRACE} s")
+            finally:
+                process.kill()
+                process.wait()
+    return "while reading 64 GiB of settings: " + ", ".join(results)
+
+
 TESTS = [test_signals_in_full_screen, test_endings_while_the_report_waits,
-         test_report_before_the_window]
+         test_report_before_the_window, test_ignored_signals_stay_ignored,
+         test_signals_while_the_settings_are_read]
 
 
 def main():

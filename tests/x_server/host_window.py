@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """A stand-in for an X screensaver daemon: it makes the window that the program it runs draws in.
 
-    host_window.py X Y WIDTH HEIGHT
+    host_window.py X Y WIDTH HEIGHT [input-only]
 
 Creates a bare, black, override-redirect window at X, Y (as a screensaver's own window is), maps
-it and prints its id in decimal. The desktop around it is painted grey, so that anything drawn
+it and prints its id in decimal; with "input-only", an InputOnly window, which takes no drawing. The desktop around it is painted grey, so that anything drawn
 outside the window shows. Then answers one line on standard output for each command line on
 standard input:
 
@@ -30,6 +30,7 @@ POINTER_EVENTS = (1 << 2) | (1 << 3)  # ButtonPressMask | ButtonReleaseMask
 CW_BACK_PIXEL = 1 << 1
 CW_OVERRIDE_REDIRECT = 1 << 9
 COPY_FROM_PARENT = 0
+INPUT_ONLY = 2
 DESKTOP_GREY = 0x606060
 
 
@@ -94,7 +95,7 @@ def xlib():
 
 
 class Host:
-    def __init__(self, x, y, width, height):
+    def __init__(self, x, y, width, height, input_only=False):
         self.x = xlib()
         self.display = self.x.XOpenDisplay(None)
         if not self.display:
@@ -103,10 +104,12 @@ class Host:
         self.x.XSetWindowBackground(self.display, root, DESKTOP_GREY)
         self.x.XClearWindow(self.display, root)
         attributes = SetWindowAttributes(background_pixel=0, override_redirect=1)
+        # An InputOnly window has no background.
+        kind, mask = ((INPUT_ONLY, CW_OVERRIDE_REDIRECT) if input_only
+                      else (COPY_FROM_PARENT, CW_BACK_PIXEL | CW_OVERRIDE_REDIRECT))
         self.window = self.x.XCreateWindow(
             self.display, root, x, y, width, height, 0,
-            COPY_FROM_PARENT, COPY_FROM_PARENT, None, CW_BACK_PIXEL | CW_OVERRIDE_REDIRECT,
-            ctypes.byref(attributes))
+            COPY_FROM_PARENT, kind, None, mask, ctypes.byref(attributes))
         self.x.XStoreName(self.display, self.window, b"screensaver host")
         self.x.XMapRaised(self.display, self.window)
         self.x.XSync(self.display, 0)
@@ -149,9 +152,9 @@ class Host:
 
 
 def main():
-    if len(sys.argv) != 5:
+    if len(sys.argv) not in (5, 6) or sys.argv[5:] not in ([], ["input-only"]):
         sys.exit(__doc__)
-    host = Host(*(int(value) for value in sys.argv[1:]))
+    host = Host(*(int(value) for value in sys.argv[1:5]), input_only=len(sys.argv) == 6)
     print(host.window, flush=True)
     for line in sys.stdin:
         command, *arguments = line.split()

@@ -29,14 +29,16 @@ WIDE, TALL = (1000, 480), (640, 800)
 WIDE_FRAME = (HOST_X + 180, HOST_Y, 640, 480)
 TALL_FRAME = (HOST_X, HOST_Y + 160, 640, 480)
 NO_SUCH_WINDOW = "0x1ffffff0"
+# Less than a picture of a 16000 x 16000 window (1000 MiB), more than the program needs.
+HUGE_HOST_MEMORY = 256 << 20
 
 
 class Host:
     """host_window.py and its window at HOST_X, HOST_Y."""
 
-    def __init__(self, session, size):
+    def __init__(self, session, size, kind=()):
         self.process = subprocess.Popen(
-            [sys.executable, HOST_PROGRAM, str(HOST_X), str(HOST_Y), *map(str, size)],
+            [sys.executable, HOST_PROGRAM, str(HOST_X), str(HOST_Y), *map(str, size), *kind],
             env=session.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         self.id = self.process.stdout.readline().strip()
         check(self.id, "the host made no window")
@@ -61,8 +63,8 @@ class Host:
 class Saver:
     """One run of velmora drawing into the host's window."""
 
-    def __init__(self, session, velmora, window_id, arguments=()):
-        env = dict(session.env, XSCREENSAVER_WINDOW=window_id)
+    def __init__(self, session, velmora, window_id, arguments=(), **variables):
+        env = dict(session.env, XSCREENSAVER_WINDOW=window_id, **variables)
         self.process = subprocess.Popen([velmora, *arguments], env=env, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
 
@@ -224,8 +226,41 @@ def test_no_such_window(session, velmora, render, shots):
     return f"XSCREENSAVER_WINDOW={NO_SUCH_WINDOW}: the message, exit code 0"
 
 
+def test_host_window_beyond_the_screen(session, velmora, render, shots):
+    """A host window of 16000 x 16000: what the program draws, and its memory, follow the part of
+    the window on the screen."""
+    with Host(session, (16000, 16000)) as host:
+        # Under AddressSanitizer, what is freed is held back for a while: the peak would count it.
+        saver = Saver(session, velmora, host.id, ASAN_OPTIONS=":".join(
+            filter(None, [os.environ.get("ASAN_OPTIONS"), "quarantine_size_mb=0"])))
+        try:
+            await_drawing(session, "a window of 16000 x 16000")
+            save(session.screenshot(), shots, "screensaver-huge.png")
+            with open(f"/proc/{saver.process.pid}/status") as status:
+                peak = next(int(line.split()[1]) << 10 for line in status
+                            if line.startswith("VmHWM:"))
+            check(peak < HUGE_HOST_MEMORY, f"velmora took {peak >> 20} MiB")
+            saver.process.send_signal(signal.SIGTERM)
+            took = saver.expect_end("SIGTERM")
+            return f"drawn on the screen's part, {peak >> 20} MiB at the most; SIGTERM in {took:.2f} s"
+        finally:
+            saver.kill()
+
+
+def test_input_only_window(session, velmora, render, shots):
+    with Host(session, WIDE, ["input-only"]) as host:
+        env = dict(session.env, XSCREENSAVER_WINDOW=host.id)
+        result = run([velmora], env=env, stdin=subprocess.DEVNULL)
+    check(result.returncode == 0, f"exit code {result.returncode}, {result.stderr!r}")
+    check(result.stdout == NO_VGA, f"printed {result.stdout!r}")
+    lines = result.stderr.decode().splitlines()
+    check(len(lines) == 1 and "InputOnly" in lines[0], f"said {result.stderr!r}")
+    return f"an InputOnly window: the message, exit code 0 and {lines[0]!r}"
+
+
 TESTS = [test_picture_follows_the_window, test_sigterm_ends_the_animation,
-         test_host_destroys_its_window, test_no_such_window]
+         test_host_destroys_its_window, test_no_such_window, test_host_window_beyond_the_screen,
+         test_input_only_window]
 
 
 def main():
