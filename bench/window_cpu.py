@@ -2,7 +2,8 @@
 """The real screen's share of a core at its default pace under Xvfb (a 1920 x 1080 screen),
 measured from velmora's own CPU time over ten seconds: running in a 960 x 720 window and full
 screen, which is what presenting costs (the frame steps themselves take microseconds a second),
-and paused in the window. Writes the rows of bench/run.sh's table as JSON.
+paused in the window, and at "Hit any key" in a terminal after a failure before the window.
+Writes the rows of bench/run.sh's table as JSON.
 
     window_cpu.py VELMORA ROWS_JSON
 
@@ -11,13 +12,15 @@ Xvfb takes the display number that VELMORA_BENCH_DISPLAY gives, else one it pick
 
 import os
 import sys
+import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "x_server"))
 sys.path.insert(0, HERE)
 
-from real_screen_tests import Velmora, XSession, cpu_seconds  # noqa: E402  (needs the path)
+from endings_tests import HIT_ANY_KEY, await_output  # noqa: E402  (needs the path)
+from real_screen_tests import Velmora, XSession, cpu_seconds  # noqa: E402
 from rows import write_rows  # noqa: E402
 
 SECONDS = 10
@@ -47,6 +50,24 @@ def measured(session, velmora, pause=False, **variables):
     return share
 
 
+def report_waiting_in_a_terminal(session, velmora):
+    """The share of a core while a settings file's failure waits for its key in the terminal."""
+    with tempfile.TemporaryDirectory(prefix="velmora-bench-") as directory:
+        settings = os.path.join(directory, "overflowing.txt")
+        with open(settings, "wb") as file:
+            file.write(b"DX=1E39\r\n")
+        run = Velmora(session, velmora, [settings], interactive=True, window=False)
+        try:
+            await_output(run, HIT_ANY_KEY)
+            time.sleep(0.5)
+            waiting = share_of_a_core(run.process.pid)
+            os.write(run.terminal, b"x")
+            run.expect_end("a key in the terminal")
+        finally:
+            run.kill()
+    return waiting
+
+
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
@@ -57,6 +78,7 @@ def main():
         in_window = measured(session, velmora, **window)
         full_screen = measured(session, velmora)
         paused = measured(session, velmora, pause=True, **window)
+        waiting = report_waiting_in_a_terminal(session, velmora)
     figure = "velmora under Xvfb at the default pace: CPU over 10 s"
     write_rows([
         {"figure": f"{figure}, presenting in a 960 x 720 window ({in_window:.1%} of a core)",
@@ -65,6 +87,9 @@ def main():
          "limit": "5 % of one core", "ratio": full_screen / 0.05, "target": "<= 1"},
         {"figure": f"{figure}, paused in the window ({paused:.2%} of a core)",
          "limit": "1 % of one core", "ratio": paused / 0.01, "target": "<= 1"},
+        {"figure": "velmora's failure report before the window, waiting for a key in a terminal: "
+                   f"CPU over 10 s ({waiting:.2%} of a core)",
+         "limit": "1 % of one core", "ratio": waiting / 0.01, "target": "<= 1"},
     ], rows_path)
 
 

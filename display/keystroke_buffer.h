@@ -1,5 +1,7 @@
-// The keyboard buffer of a PC: keystrokes wait in arrival order, at most 16 of them; a keystroke
-// that finds the buffer full is dropped, as the PC drops it (with a beep we leave out).
+// The keyboard buffer of a PC: keystrokes wait in arrival order, at most 15 of them (the PC's ring
+// has 16 places, one of which always stays free to tell a full ring from an empty one). A
+// keystroke that finds the buffer full is dropped, as the PC drops it (with a beep we leave out);
+// the ones waiting stay as they are, and the next to arrive once there is room is kept.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +13,7 @@ namespace velmora {
 
 class KeystrokeBuffer {
  public:
-  static constexpr std::size_t kCapacity = 16;
+  static constexpr std::size_t kCapacity = 15;
 
   // False, with the keystroke dropped, when the buffer is full.
   bool push(std::string keystroke) {

@@ -139,6 +139,15 @@ TEST(RenderOptions, KeyNamesGiveThePcKeystrokes) {
       {"ctrl-break", ""},
       {"alt-q", extendedKeystroke(16)},
       {"alt-m", extendedKeystroke(50)},
+      {"alt-1", extendedKeystroke(120)},
+      {"ctrl-A", "\x01"},
+      {"shift-f1", extendedKeystroke(84)},
+      {"alt-ctrl-f12", extendedKeystroke(140)},
+      {"ctrl-enter", "\n"},
+      {"alt-space", " "},
+      {"ctrl-prtsc", extendedKeystroke(114)},
+      {"kp7", extendedKeystroke(71)},
+      {"shift-kp7", "7"},
   };
   for (const auto& [name, keystroke] : keys) {
     EXPECT_EQ(parseKeyList(std::string(name) + "@1").at(0).keystroke, keystroke) << name;
@@ -155,6 +164,8 @@ TEST(RenderOptions, RejectsWhatItDoesNotKnow) {
                                              {"--keys", "tab@"},
                                              {"--keys", "f13@2"},
                                              {"--keys", "shift@2"},
+                                             {"--keys", "ctrl-up@2"},
+                                             {"--keys", "prtsc@2"},
                                              {"--keys", "tab@1,"},
                                              {"--raw"},
                                              {"--gif"},

@@ -60,9 +60,9 @@ TEST_F(SdlKeyboardTest, KeystrokesArriveInOrderOnePerPoll) {
   EXPECT_EQ(keyboard.poll(), "");
 }
 
-TEST_F(SdlKeyboardTest, SixteenKeystrokesWaitAndFurtherOnesAreDropped) {
+TEST_F(SdlKeyboardTest, FifteenKeystrokesWaitAndFurtherOnesAreDropped) {
   for (int i = 0; i < 20; ++i) press(SDLK_a + i);
-  for (int i = 0; i < 16; ++i)
+  for (int i = 0; i < 15; ++i)
     EXPECT_EQ(keyboard.poll(), std::string(1, static_cast<char>('a' + i)));
   EXPECT_EQ(keyboard.poll(), "");
 }
@@ -88,15 +88,17 @@ TEST_F(SdlKeyboardTest, ClosingTheWindowEndsTheProgramAsSpaceDoes) {
   keyboard.awaitAnyKey();           // returns at once
 }
 
-TEST_F(SdlKeyboardTest, PrintScreenSavesThePictureAndStillReachesThePoll) {
+TEST_F(SdlKeyboardTest, PrintScreenSavesThePictureAndCtrlPrtScReachesThePoll) {
   std::string name = (std::filesystem::temp_directory_path() / "velmora-keys-XXXXXX").string();
   ASSERT_NE(mkdtemp(name.data()), nullptr);
   const auto before = std::filesystem::current_path();
   std::filesystem::current_path(name);
   press(SDLK_PRINTSCREEN);
   press(SDLK_PRINTSCREEN, KMOD_NONE, true);  // a held key saves once
+  press(SDLK_PRINTSCREEN, KMOD_LCTRL, true);
+  // As on a PC, PrintScreen alone leaves nothing in the keyboard buffer; Ctrl+PrtSc does.
   EXPECT_EQ(keyboard.poll(), extendedKeystroke(scan::kPrintScreen));
-  EXPECT_EQ(keyboard.poll(), extendedKeystroke(scan::kPrintScreen));
+  EXPECT_EQ(keyboard.poll(), "");
   EXPECT_TRUE(std::filesystem::exists("velmora-0001.png"));
   EXPECT_FALSE(std::filesystem::exists("velmora-0002.png"));
   std::filesystem::current_path(before);

@@ -18,6 +18,8 @@ struct BytesCase {
 
 void PrintTo(const BytesCase& c, std::ostream* out) { *out << c.name; }
 
+using namespace std::string_literals;
+
 std::string ext(std::uint8_t code) { return extendedKeystroke(code); }
 
 std::vector<std::string> taken(KeystrokeBuffer& buffer) {
@@ -35,10 +37,13 @@ const BytesCase kBytes[] = {
     {"ctrl c is a keystroke", "\x03", {"\x03"}},
     {"ctrl z", "\x1a", {"\x1a"}},
     {"alt letter", "\x1bq", {ext(16)}},
-    {"alt digit gives none",
+    {"alt digit",
      "\x1b"
-     "1",
-     {}},
+     "1\x1b!",
+     {ext(120), ext(120)}},
+    {"alt space is a space", "\x1b ", {" "}},
+    {"the zero byte of ctrl space and ctrl 2 gives none", "\0"s, {}},
+    {"alt with punctuation gives none", "\x1b,", {}},
     {"shift tab", "\x1b[Z", {ext(scan::kBackTab)}},
     {"xterm arrows",
      "\x1b[A\x1b[B\x1b[C\x1b[D",
@@ -56,8 +61,13 @@ const BytesCase kBytes[] = {
      "\x1b[11~\x1b[15~\x1b[17~\x1b[21~\x1b[23~\x1b[24~",
      {ext(59), ext(63), ext(64), ext(68), ext(133), ext(134)}},
     {"linux console f1 and f5", "\x1b[[A\x1b[[E", {ext(59), ext(63)}},
-    {"shift keeps the key", "\x1b[1;2A\x1b[15;2~", {ext(scan::kUp), ext(63)}},
-    {"ctrl or alt with a key gives none", "\x1b[1;5A\x1b[1;3C\x1b[5;5~x", {"x"}},
+    {"shift keeps an editing key and shifts a function key",
+     "\x1b[1;2A\x1b[15;2~",
+     {ext(scan::kUp), ext(88)}},
+    {"ctrl and alt as a pc gives them",
+     "\x1b[1;5D\x1b[5;5~\x1b[1;3P\x1b[24;5~",
+     {ext(115), ext(132), ext(104), ext(138)}},
+    {"ctrl or alt where a pc gives none", "\x1b[1;5A\x1b[1;3C\x1b[3;5~x", {"x"}},
     {"an answer to a query gives none", "\x1b[?62;4c\x1b_Gi=1;OK\x1b\\q", {"q"}},
     {"characters beyond ascii give none", "\xc3\xa9!", {"!"}},
     {"an esc before another", "\x1b\x1b[A", {"\x1b", ext(scan::kUp)}},

@@ -45,7 +45,9 @@ ScriptedKey parseKeyItem(const std::string& item) {
   }
   const std::string name = item.substr(0, at);
   const auto keystroke = keystrokeByName(name);
-  if (!keystroke) throw std::invalid_argument("--keys: unknown key '" + name + "'");
+  if (!keystroke) {
+    throw std::invalid_argument("--keys: '" + name + "' is no key, or gives no keystroke on a PC");
+  }
   return {*keystroke, parseCount(item.substr(at + 1), "--keys: the poll of '" + name + "'")};
 }
 
@@ -59,8 +61,8 @@ const std::string kRenderUsage =
     "  --frames N    Space is typed at keyboard poll N (default 1000): N frames unless paused\n"
     "  --keys LIST   more keystrokes, KEY@POLL items separated by commas, e.g. tab@10,tab@20;\n"
     "                KEY: tab space enter esc backspace, a printable character, f1...f12, up down\n"
-    "                left right home end pgup pgdn ins del, ctrl-a...ctrl-z, ctrl-break,\n"
-    "                alt-a...alt-z\n"
+    "                left right home end pgup pgdn ins del, kp0...kp9 kp. kp/ kp* kp- kp+\n"
+    "                kpenter, each after any of shift- ctrl- alt- (ctrl-a, alt-f4); ctrl-break\n"
     "  --raw FILE    the screen at the end: 64000 attributes, then 768 bytes of 6-bit RGB\n"
     "  --png FILE    the screen at the end as an indexed PNG of 320 x 200 with a 4:3 pixel\n"
     "                aspect, which not every viewer honours\n"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "animation/program.h"
+#include "common/broken_pipes.h"
 #include "desktop/window_icon.h"
 #include "display/display.h"
 #include "display/sdl/sdl_keyboard.h"
@@ -89,6 +90,7 @@ int runOnScreen(const ScreenOptions& options, const std::string& commandTail) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ignoreBrokenPipes();
   const std::string tail = joinCommandTail({argv + 1, argv + argc});
   if (const char* answer = answerFor(tail)) {
     std::cout << answer;

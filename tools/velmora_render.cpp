@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "animation/program.h"
+#include "common/broken_pipes.h"
 #include "display/display.h"
 #include "display/offscreen/offscreen_device.h"
 #include "display/offscreen/scripted_keyboard.h"
@@ -135,6 +136,7 @@ int run(const std::vector<std::string>& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  velmora::ignoreBrokenPipes();
   std::ios::sync_with_stdio(false);
   return velmora::finishStandardOutput("velmora-render", run({argv + 1, argv + argc}));
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/broken_pipes.h"
 #include "tools/settings_explainer.h"
 #include "tools/settings_options.h"
 #include "tools/standard_output.h"
@@ -39,6 +40,7 @@ int run(const std::vector<std::string>& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  velmora::ignoreBrokenPipes();
   std::ios::sync_with_stdio(false);
   return velmora::finishStandardOutput("velmora-settings", run({argv + 1, argv + argc}));
 }

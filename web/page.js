@@ -247,15 +247,16 @@
     });
   }
 
-  // A key event as the program's keyboard takes it. With Ctrl or Alt, a letter key counts by its
-  // place on the keyboard, whatever character the layout or the Option key would make of it.
+  // A key event as the program's keyboard takes it. With Ctrl or Alt, a letter is the letter the
+  // layout types, as on a PC set up for that layout, as in the window; only a letter key that types
+  // no Latin letter (another script, the Option key's characters) counts by its place instead.
   function keyPress(event) {
     const altGraph = event.getModifierState && event.getModifierState('AltGraph');
     const modifiers = (altGraph ? 0 : (event.ctrlKey ? CTRL : 0) | (event.altKey ? ALT : 0)) |
         (event.shiftKey ? SHIFT : 0);
-    const letter = /^Key([A-Z])$/.exec(event.code);
-    const key = (modifiers & (CTRL | ALT)) && letter ? letter[1].toLowerCase() : event.key;
-    return { key, modifiers };
+    const place = /^Key([A-Z])$/.exec(event.code);
+    const byPlace = (modifiers & (CTRL | ALT)) && place && !/^[A-Za-z]$/.test(event.key);
+    return { key: byPlace ? place[1].toLowerCase() : event.key, modifiers };
   }
 
   // Opened as a file, the page cannot fetch the program: browsers keep a file:// page from reading

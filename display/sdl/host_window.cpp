@@ -6,6 +6,8 @@
 #include <iostream>
 #include <optional>
 
+#include "display/sdl/x_errors_ignored.h"
+
 namespace velmora {
 namespace {
 
@@ -20,8 +22,6 @@ struct Followed {
 };
 
 std::optional<Followed> followed;
-
-extern "C" int ignoreErrors(::Display*, XErrorEvent*) { return 0; }
 
 // A failure because the window or its drawable no longer exists tells that the host destroyed
 // it, and ends nothing. Every other X error goes to the handler that was there before.
@@ -81,10 +81,12 @@ extern "C" int watchHostEvents(void*, SDL_Event* event) {
 bool drawableWindow(Window window) {
   ::Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return false;
-  const XErrorHandler previous = XSetErrorHandler(ignoreErrors);
+  bool exists = false;
   XWindowAttributes attributes;
-  const bool exists = XGetWindowAttributes(display, window, &attributes) != 0;
-  XSetErrorHandler(previous);
+  {
+    const XErrorsIgnored ignored;
+    exists = XGetWindowAttributes(display, window, &attributes) != 0;
+  }
   XCloseDisplay(display);
   if (exists && attributes.c_class == InputOnly) {
     std::cerr << "velmora: the host window 0x" << std::hex << window << std::dec

@@ -1,5 +1,7 @@
 #include "display/sdl/sdl_keyboard.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <iostream>
 #include <thread>
@@ -7,6 +9,7 @@
 #include "display/quit_signals.h"
 #include "display/sdl/key_mapping.h"
 #include "display/sdl/screenshots.h"
+#include "display/terminal_key_wait.h"
 
 namespace velmora {
 namespace {
@@ -54,6 +57,11 @@ std::string SdlKeyboard::poll() {
 }
 
 void SdlKeyboard::awaitAnyKey() {
+  // Without a window (the failure came before it) there are no window events to wait for.
+  if (!device_.windowOpen()) {
+    awaitTerminalKey(STDIN_FILENO, kReportPause, quitSignalled);
+    return;
+  }
   const Clock::time_point pauseEnd = Clock::now() + kReportPause;
   while (!quitRequested() && Clock::now() < pauseEnd) {
     waitForInput(pauseEnd);

@@ -6,11 +6,12 @@
 //
 // A poll after a frame was drawn waits for the next frame slot, at the device's pace; a poll after
 // nothing was drawn (the program is paused) waits for input instead, up to a short timeout, and so
-// costs next to nothing. Keystrokes wait in a PC's buffer of 16 (see key_mapping.h for the texts).
+// costs next to nothing. Keystrokes wait in a PC's buffer of 15 (see key_mapping.h for the texts).
 // Alt+Enter switches between full screen and window; PrintScreen also saves the screen
-// (screenshots.h). Once the window was closed (or, in screensaver mode, destroyed by its host) or a
-// quit signal arrived, every poll gives " ", which ends the program as Space does, and
-// `awaitAnyKey` returns at once.
+// (screenshots.h). Before the window is open, "Hit any key" takes its key from the terminal
+// (display/terminal_key_wait.h). Once the window was closed (or, in screensaver mode, destroyed by
+// its host) or a quit signal arrived, every poll gives " ", which ends the program as Space does,
+// and `awaitAnyKey` returns at once.
 #pragma once
 
 #include <SDL.h>

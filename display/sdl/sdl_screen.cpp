@@ -7,6 +7,7 @@
 #include "display/sdl/renderer_presenter.h"
 #include "display/sdl/surface_presenter.h"
 #include "display/sdl/x_display_probe.h"
+#include "display/sdl/x_window_manager.h"
 
 namespace velmora {
 namespace {
@@ -104,11 +105,20 @@ bool SdlScreen::startVideo() {
 
 bool SdlScreen::openWindow() {
   const int scale = windowScale();
+  windowedWidth_ = kFrameWidth * scale;
+  windowedHeight_ = kFrameHeight * scale;
+  coversScreenItself_ = !windowManagerMakesFullScreen();
   // Hidden until the presenter is chosen, since trying a renderer may recreate the window.
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
-  if (!options_.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             kFrameWidth * scale, kFrameHeight * scale, flags);
+  SDL_Rect place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowedWidth_, windowedHeight_};
+  if (!options_.windowed && coversScreenItself_) {
+    flags |= SDL_WINDOW_BORDERLESS;
+    place = screenBounds();
+    covering_ = true;
+  } else if (!options_.windowed) {
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  }
+  window_ = SDL_CreateWindow(kTitle, place.x, place.y, place.w, place.h, flags);
   if (window_ == nullptr) return false;
   SDL_SetWindowMinimumSize(window_, kFrameWidth, kFrameHeight);
   setIcon();
@@ -192,7 +202,30 @@ int SdlScreen::framesPerSecond() const {
 }
 
 bool SdlScreen::fullScreen() const {
+  if (coversScreenItself_) return covering_;
   return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+// The place and size of the whole screen the window is on (the first one before it is made).
+SDL_Rect SdlScreen::screenBounds() const {
+  const int display = window_ != nullptr ? std::max(0, SDL_GetWindowDisplayIndex(window_)) : 0;
+  SDL_Rect bounds{0, 0, windowedWidth_, windowedHeight_};
+  SDL_GetDisplayBounds(display, &bounds);
+  return bounds;
+}
+
+// Full screen without a window manager: the window itself covers the screen, or goes back to its
+// windowed size in the screen's middle.
+void SdlScreen::cover(bool whole) {
+  const SDL_Rect screen = screenBounds();
+  const SDL_Rect place = whole ? screen
+                               : SDL_Rect{screen.x + (screen.w - windowedWidth_) / 2,
+                                          screen.y + (screen.h - windowedHeight_) / 2,
+                                          windowedWidth_, windowedHeight_};
+  SDL_SetWindowBordered(window_, whole ? SDL_FALSE : SDL_TRUE);
+  SDL_SetWindowSize(window_, place.w, place.h);
+  SDL_SetWindowPosition(window_, place.x, place.y);
+  covering_ = whole;
 }
 
 bool SdlScreen::lost() const {
@@ -218,7 +251,11 @@ std::optional<Clock::time_point> SdlScreen::pendingRefresh() const {
 void SdlScreen::toggleFullScreen() {
   if (window_ == nullptr) return;
   const bool toWindow = fullScreen();
-  SDL_SetWindowFullscreen(window_, toWindow ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (coversScreenItself_) {
+    cover(!toWindow);
+  } else {
+    SDL_SetWindowFullscreen(window_, toWindow ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
   SDL_ShowCursor(toWindow ? SDL_ENABLE : SDL_DISABLE);
   damaged_ = true;
 }

@@ -14,6 +14,9 @@
 // when there is a renderer on it, otherwise through our own scaler into the window surface
 // (SDL_RENDER_DRIVER set: always through SDL's renderer, that one). Presents happen only when
 // something changed, as often as pacing.h's `presentLimit` allows; the palette is applied at each.
+// Full screen is SDL's, done by the window manager; where none runs that can do it, the window
+// covers the screen by itself (x_window_manager.h). The frame is laid out for the size the window
+// has, after every change of it.
 //
 // Screensaver mode (ScreenOptions::hostWindow): the picture goes into another program's X window
 // instead of one of our own, letter-boxed to the part of that window on the screen whatever it
@@ -72,6 +75,8 @@ class SdlScreen : public VideoDevice {
   void toggleFullScreen();
   // Notes what the window system did to the window: shown, resized, uncovered...
   void windowEvent(const SDL_WindowEvent& event);
+  // True from entering the mode, once a window was opened or adopted, until leaving it.
+  bool windowOpen() const { return window_ != nullptr; }
   // True once the window is gone (its host, or another program, destroyed it): there is nothing
   // left to draw in.
   bool lost() const;
@@ -86,6 +91,8 @@ class SdlScreen : public VideoDevice {
   void startPresenting();
   DisplayTiming timing() const;
   bool fullScreen() const;
+  SDL_Rect screenBounds() const;
+  void cover(bool whole);
   void keepWithinDesktop();
 
   const Screen& screen_;
@@ -101,6 +108,12 @@ class SdlScreen : public VideoDevice {
   bool damaged_ = true;                  // the window needs drawing, whatever the model says
   const unsigned char* icon_ = nullptr;  // the window's icon, or none
   int iconSize_ = 0;
+  // No window manager makes windows full screen (x_window_manager.h): full screen is the window
+  // covering the screen by itself, which it does while `covering_`.
+  bool coversScreenItself_ = false;
+  bool covering_ = false;
+  int windowedWidth_ = 0;  // the window's size when it is not full screen
+  int windowedHeight_ = 0;
 };
 
 }  // namespace velmora

@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "display/quit_signals.h"
+#include "display/terminal_key_wait.h"
 
 namespace velmora {
 namespace {
@@ -46,6 +47,11 @@ std::string TerminalKeyboard::poll() {
 }
 
 void TerminalKeyboard::awaitAnyKey() {
+  // Before the mode (a failure in the settings file) the terminal is still as the shell left it.
+  if (!device_.ownsTerminal()) {
+    awaitTerminalKey(STDIN_FILENO, kReportPause, quitSignalled);
+    return;
+  }
   const Clock::time_point pauseEnd = Clock::now() + kReportPause;
   while (!quitRequested() && Clock::now() < pauseEnd) {
     device_.refresh();

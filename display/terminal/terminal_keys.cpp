@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <utility>
 
 #include "display/keystrokes.h"
@@ -18,47 +19,47 @@ struct Decoded {
   std::optional<std::string> keystroke;
 };
 
-// The keys of "ESC [ n ~", by n.
-constexpr std::array<std::pair<int, std::uint8_t>, 20> kTildeKeys{{
-    {1, scan::kHome},    {2, scan::kInsert},   {3, scan::kDelete},  {4, scan::kEnd},
-    {5, scan::kPageUp},  {6, scan::kPageDown}, {7, scan::kHome},    {8, scan::kEnd},
-    {11, scan::kF1},     {12, scan::kF1 + 1},  {13, scan::kF1 + 2}, {14, scan::kF1 + 3},
-    {15, scan::kF1 + 4}, {17, scan::kF1 + 5},  {18, scan::kF1 + 6}, {19, scan::kF1 + 7},
-    {20, scan::kF1 + 8}, {21, scan::kF1 + 9},  {23, scan::kF11},    {24, scan::kF12},
+// The keys of "ESC [ n ~", by n, by the names of the PC's table.
+constexpr std::array<std::pair<int, std::string_view>, 20> kTildeKeys{{
+    {1, "home"}, {2, "ins"}, {3, "del"}, {4, "end"},  {5, "pgup"}, {6, "pgdn"}, {7, "home"},
+    {8, "end"},  {11, "f1"}, {12, "f2"}, {13, "f3"},  {14, "f4"},  {15, "f5"},  {17, "f6"},
+    {18, "f7"},  {19, "f8"}, {20, "f9"}, {21, "f10"}, {23, "f11"}, {24, "f12"},
 }};
 
 // The keys whose sequences end in a letter, after "ESC [" or "ESC O".
-constexpr std::array<std::pair<char, std::uint8_t>, 10> kLetterKeys{{
-    {'A', scan::kUp},
-    {'B', scan::kDown},
-    {'C', scan::kRight},
-    {'D', scan::kLeft},
-    {'H', scan::kHome},
-    {'F', scan::kEnd},
-    {'P', scan::kF1},
-    {'Q', scan::kF1 + 1},
-    {'R', scan::kF1 + 2},
-    {'S', scan::kF1 + 3},
+constexpr std::array<std::pair<char, std::string_view>, 10> kLetterKeys{{
+    {'A', "up"},
+    {'B', "down"},
+    {'C', "right"},
+    {'D', "left"},
+    {'H', "home"},
+    {'F', "end"},
+    {'P', "f1"},
+    {'Q', "f2"},
+    {'R', "f3"},
+    {'S', "f4"},
 }};
 
 template <typename Key, std::size_t n>
-std::optional<std::string> extended(const std::array<std::pair<Key, std::uint8_t>, n>& table,
-                                    Key key) {
-  for (const auto& [k, code] : table) {
-    if (k == key) return extendedKeystroke(code);
+std::optional<std::string> named(const std::array<std::pair<Key, std::string_view>, n>& table,
+                                 Key key, KeyModifiers modifiers = {}) {
+  for (const auto& [k, name] : table) {
+    if (k == key) return pcKeystroke(name, modifiers);
   }
   return std::nullopt;
 }
 
 std::optional<std::string> character(unsigned char c) {
   if (c == 0x7F) return std::string(1, '\b');
+  // The zero byte is Ctrl+Space, Ctrl+2 or Ctrl+@ alike, whose PC texts differ: it gives none.
   if (c == 0 || c >= 0x80) return std::nullopt;
   return std::string(1, static_cast<char>(c));
 }
 
-// "n;m": the key number n (1 when left out) and the modifiers m (1: none, 2: Shift, more: Alt,
-// Ctrl, ...). Nothing for parameters that are not of a key (the answers to queries).
-std::optional<std::pair<int, int>> keyParameters(std::string_view parameters) {
+// "n;m": the key number n (1 when left out) and the modifiers m (1: none, then 1 + the sum of
+// Shift 1, Alt 2, Ctrl 4, Meta 8). Nothing for parameters that are not of a key (the answers to
+// queries).
+std::optional<std::pair<int, KeyModifiers>> keyParameters(std::string_view parameters) {
   int numbers[2] = {0, 0};
   int field = 0;
   for (const char c : parameters) {
@@ -70,16 +71,18 @@ std::optional<std::pair<int, int>> keyParameters(std::string_view parameters) {
       return std::nullopt;
     }
   }
-  return std::pair{numbers[0] == 0 ? 1 : numbers[0], numbers[1] == 0 ? 1 : numbers[1]};
+  const int held = numbers[1] == 0 ? 0 : numbers[1] - 1;
+  return std::pair{
+      numbers[0] == 0 ? 1 : numbers[0],
+      KeyModifiers{.shift = (held & 1) != 0, .ctrl = (held & 4) != 0, .alt = (held & 2) != 0}};
 }
 
 std::optional<std::string> csiKey(std::string_view parameters, char final) {
   const auto key = keyParameters(parameters);
-  // With Ctrl or Alt these keys give no keystroke on a PC; with Shift the same one.
-  if (!key || key->second > 2) return std::nullopt;
-  if (final == '~') return extended(kTildeKeys, key->first);
-  if (final == 'Z') return extendedKeystroke(scan::kBackTab);
-  return extended(kLetterKeys, final);
+  if (!key) return std::nullopt;
+  if (final == '~') return named(kTildeKeys, key->first, key->second);
+  if (final == 'Z') return pcKeystroke("tab", {.shift = true});
+  return named(kLetterKeys, final, key->second);
 }
 
 // A string the terminal sends (device control, operating system command, application program
@@ -98,7 +101,7 @@ Decoded controlSequence(std::string_view bytes) {
     if (bytes.size() < 4) return {};
     const char key = bytes[3];
     if (key < 'A' || key > 'E') return {4, std::nullopt};
-    return {4, extendedKeystroke(static_cast<std::uint8_t>(scan::kF1 + (key - 'A')))};
+    return {4, pcKeystroke("f" + std::to_string(key - 'A' + 1), {})};
   }
   std::size_t end = 2;
   while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] <= 0x3F) ++end;
@@ -117,7 +120,7 @@ Decoded escapeSequence(std::string_view bytes) {
       return controlSequence(bytes);
     case 'O':
       if (bytes.size() < 3) return {};
-      return {3, extended(kLetterKeys, bytes[2])};
+      return {3, named(kLetterKeys, bytes[2])};
     case 'P':
     case ']':
     case '_':
@@ -129,9 +132,10 @@ Decoded escapeSequence(std::string_view bytes) {
     default:
       break;
   }
-  // Alt+key, which the terminal sends as Esc and the key.
-  const std::uint8_t code = letterScanCode(second);
-  return {2, code == 0 ? std::nullopt : std::optional(extendedKeystroke(code))};
+  // Alt+key, which the terminal sends as Esc and the character the key types.
+  const auto key = usKeyTyping(second);
+  if (!key) return {2, std::nullopt};
+  return {2, pcKeystroke(key->name, {.shift = key->shifted, .alt = true})};
 }
 
 Decoded firstKeystroke(std::string_view bytes) {

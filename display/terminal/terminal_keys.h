@@ -6,12 +6,13 @@
 //   keys.take(bytesRead, now, buffer);   // whole keystrokes go into the buffer
 //   keys.expire(now, buffer);            // an Esc that nothing followed is the Esc key
 //
-// Enter 13, Tab 9, Backspace 8 (the terminal's 127 as well), Esc 27, Ctrl+letter 1...26; Alt+letter
-// (Esc, then the letter) a zero byte and the letter key's scan code; Shift+Tab a zero byte and 15;
-// the arrows, Home, End, PgUp, PgDn, Ins, Del and F1...F12 a zero byte and their scan codes, in the
-// spellings of xterm, the VT220, rxvt and the Linux console, with or without Shift. A key that a PC
-// would not turn into a keystroke (Ctrl or Alt with a key other than a letter, characters beyond
-// ASCII) gives none; so do the terminal's answers to queries and other strings it sends.
+// Each key goes through the PC's table with the modifiers the terminal tells: Enter 13, Tab 9,
+// Backspace 8 (the terminal's 127 as well), Esc 27, Ctrl+letter 1...26 (the zero byte, which
+// Ctrl+Space and Ctrl+2 both send, gives none); Alt+key (Esc, then the character) as Alt with the
+// US key that types it; the arrows, Home, End, PgUp, PgDn, Ins, Del and F1...F12 in the spellings
+// of xterm, the VT220, rxvt and the Linux console, with xterm's Shift, Ctrl and Alt. A key that a
+// PC would not turn into a keystroke gives none; so do characters beyond ASCII, the terminal's
+// answers to queries and other strings it sends.
 //
 // An Esc byte starts every sequence too: it counts as the Esc key once kEscapeWait passed with
 // nothing after it, since a terminal sends a sequence's bytes together.

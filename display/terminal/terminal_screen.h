@@ -82,6 +82,8 @@ class TerminalScreen : public VideoDevice {
   bool writing() const { return waitingFrom_ < waiting_.size(); }
   int output() const { return output_; }
   void writeMore() { flush(); }
+  // True from entering the mode until leaving it: the terminal's input is ours, and raw.
+  bool ownsTerminal() const { return savedInput_.has_value(); }
   // True once the terminal is gone: it hung up, or reading or writing it failed.
   bool closed() const { return closed_; }
   void noteClosed() { closed_ = true; }

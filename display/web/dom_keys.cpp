@@ -8,12 +8,14 @@
 namespace velmora {
 namespace {
 
-// The page's names of keys without a character, and the names keystrokeByName knows them by.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 28> kNamedKeys{{
+// The page's names of keys without a character, and the names of the PC's table.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 31> kNamedKeys{{
     {"Tab", "tab"},
     {"Enter", "enter"},
     {"Escape", "esc"},
+    {"Esc", "esc"},  // an older name of Escape
     {"Backspace", "backspace"},
+    {"Spacebar", "space"},  // an older name of the space bar
     {"ArrowUp", "up"},
     {"ArrowDown", "down"},
     {"ArrowLeft", "left"},
@@ -36,35 +38,30 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 28> kNamedKe
     {"F10", "f10"},
     {"F11", "f11"},
     {"F12", "f12"},
-    {"Spacebar", "space"},  // an older name of the space
-                            // bar
-    {"Esc", "esc"},         // an older name of Escape
+    {"PrintScreen", "prtsc"},
+    {"Pause", "pause"},
+    {"Cancel", "pause"},  // what some systems call Ctrl+Pause
 }};
 
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
 bool isCharacter(std::string_view key) { return key.size() == 1 && key[0] >= ' ' && key[0] <= '~'; }
-
-// Ctrl or Alt held: only letters give a keystroke.
-std::optional<std::string> withCtrlOrAlt(std::string_view key, unsigned modifiers) {
-  if (!isCharacter(key) || !isLetter(key[0])) return std::nullopt;
-  return keystrokeByName(((modifiers & kAlt) != 0 ? "alt-" : "ctrl-") + std::string(key));
-}
 
 }  // namespace
 
 std::optional<std::string> keystrokeForDomKey(const DomKeyPress& press) {
   const std::string_view key = press.key;
-  const bool ctrl = (press.modifiers & kCtrl) != 0;
-  if (key == "Pause" || key == "Cancel") {
-    return ctrl ? keystrokeByName("ctrl-break") : std::nullopt;
+  const KeyModifiers modifiers{.shift = (press.modifiers & kShift) != 0,
+                               .ctrl = (press.modifiers & kCtrl) != 0,
+                               .alt = (press.modifiers & kAlt) != 0};
+  if (isCharacter(key)) {
+    // The page typed it already, in the user's layout.
+    if (!modifiers.ctrl && !modifiers.alt) return std::string(key);
+    // With Ctrl or Alt, the key of the PC that types the character.
+    const auto us = usKeyTyping(key[0]);
+    if (!us) return std::nullopt;
+    return pcKeystroke(us->name, modifiers);
   }
-  if (ctrl || (press.modifiers & kAlt) != 0) return withCtrlOrAlt(key, press.modifiers);
-  if (isCharacter(key)) return std::string(key);
-  if (key == "Tab" && (press.modifiers & kShift) != 0) return extendedKeystroke(scan::kBackTab);
-  if (key == "PrintScreen") return extendedKeystroke(scan::kPrintScreen);
   for (const auto& [domName, name] : kNamedKeys) {
-    if (key == domName) return keystrokeByName(name);
+    if (key == domName) return pcKeystroke(name, modifiers);
   }
   return std::nullopt;
 }

@@ -24,12 +24,12 @@ struct DomKeyPress {
   unsigned modifiers = 0;  // kCtrl, kAlt, kShift; AltGr counts as neither Ctrl nor Alt
 };
 
-// The keystroke text of a key press, as the real screen gives it: Alt+letter a zero byte and the
-// letter key's scan code, Ctrl+letter 1...26, other keys with a character their character, keys
-// without one (Shift+Tab among them) a zero byte and their scan code, Ctrl+Pause (Ctrl-Break) the
-// empty text. Nothing for
-// Ctrl or Alt with any key but a letter, modifier keys alone, characters outside ASCII and keys a
-// PC keyboard does not have.
+// The keystroke text of a key press, as the real screen gives it: the PC's table of
+// display/keystrokes.h for the key with the modifiers held. A character without Ctrl or Alt is
+// itself, as the layout in use typed it; with Ctrl or Alt it counts as the US key that types it
+// (so Ctrl and Alt with a letter follow the letter the layout types). Nothing for modifier keys
+// alone, characters outside ASCII and keys a PC keyboard does not have. The page tells the keypad
+// from the grey keys by neither name nor character, so its keys count as the grey ones.
 std::optional<std::string> keystrokeForDomKey(const DomKeyPress& press);
 
 }  // namespace velmora

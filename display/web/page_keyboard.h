@@ -3,7 +3,7 @@
 // emscripten_sleep and resumes it from the browser's event loop), so the program's main loop
 // stays a loop that never returns. Paused, a poll hands the page back until a key is pressed (or
 // the page asks the program to end), and the program takes no time at all meanwhile. Key presses
-// wait in a PC's buffer of 16 keystrokes. When the page asks the program to end, every poll gives
+// wait in a PC's buffer of 15 keystrokes. When the page asks the program to end, every poll gives
 // Space. The page is told when the animation stops and goes on: a poll with nothing drawn since
 // the one before is the paused program's (or one whose frames draw nothing, which looks the same).
 #pragma once

@@ -47,6 +47,50 @@ FIXED_RUNS = [
     ("radius-below-zero", 100, "", {"MINRAD": "-100", "DELTAR": "-1"}),
     ("huge-position", 10, "", {"X": "1E10"}),
     ("far-off-wrapping", 200, "", {"X": "65600", "Y": "65560"}),
+    # Large circles, where the vertical scaling's rounding starts to matter (213 t / 256 is first
+    # a half at t = 128, and v(128) = 107 rows reach the screen from a centre at y = 40): one
+    # circle a frame, each in a colour of its own, centred on the screen with every radius from 121
+    # to 320, and off the screen with odd and even radii up to 650.
+    ("large-circles", 200, "", {"X": "160", "Y": "40", "DELTAX": "0", "DELTAY": "0",
+                                "RADIUS": "120", "DELTAR": "1", "MAXRAD": "400", "DELTAC": "1",
+                                "BKGNDLINES": False, "PON": False, "LON": False}),
+    ("large-circles-off-the-screen", 150, "", {"X": "-100", "Y": "-60", "DELTAX": "0",
+                                               "DELTAY": "0", "RADIUS": "200", "DELTAR": "3",
+                                               "MAXRAD": "700", "DELTAC": "1", "PON": False,
+                                               "LON": False}),
+    # The largest radius, 32767, from centres far off the screen: an arc crosses it all the same.
+    ("largest-circle-from-the-left", 1, "", {"X": "-32600", "Y": "100", "RADIUS": "32767",
+                                             "DELTAR": "0", "MAXRAD": "40000", "DELTAC": "40",
+                                             "BKGNDLINES": False, "LON": False}),
+    ("largest-circle-from-below", 1, "", {"X": "160", "Y": "27300", "RADIUS": "32767",
+                                          "DELTAR": "0", "MAXRAD": "40000", "DELTAC": "40",
+                                          "BKGNDLINES": False, "LON": False}),
+    # The edges of the conversions, each side of each: a colour rounding to the ends of 16 bits,
+    # a coordinate at the ends of 32, a radius at its largest and just below 0, and palette start
+    # elements that round into the last valid window (321), past it (322), to the table's end
+    # (577) and beyond it (578), or below 0.
+    ("colour-to-32766", 2, "", {"DELTAC": "32766.5", "PON": True}),
+    ("colour-past-32767", 2, "", {"DELTAC": "32767.5", "PON": True}),
+    ("colour-to-minus-32768", 2, "", {"DELTAC": "-32768.5", "PON": True, "LON": False,
+                                      "CON": False}),
+    ("colour-past-minus-32768", 2, "", {"DELTAC": "-32769", "PON": True, "LON": False,
+                                        "CON": False}),
+    ("x-at-the-top-of-32-bits", 2, "", {"X": "2147483520", "DELTAX": "0"}),
+    ("x-past-the-top-of-32-bits", 2, "", {"X": "2147483648", "DELTAX": "0"}),
+    ("x-at-the-bottom-of-32-bits", 2, "", {"X": "-2147483648", "DELTAX": "0"}),
+    ("x-past-the-bottom-of-32-bits", 2, "", {"X": "-2147483904", "DELTAX": "0"}),
+    ("radius-to-32766", 1, "", {"RADIUS": "32766.5", "DELTAR": "0", "MAXRAD": "40000"}),
+    ("radius-past-32767", 1, "", {"RADIUS": "32767.5", "DELTAR": "0", "MAXRAD": "40000"}),
+    ("radius-just-below-0", 1, "", {"RADIUS": "-0.3", "DELTAR": "0", "MINRAD": "-5"}),
+    ("radius-just-below-0-without-circle", 1, "", {"RADIUS": "-0.3", "DELTAR": "0",
+                                                   "MINRAD": "-5", "CON": False}),
+    ("rotation-by-320.5", 20, "", {"ROTATECOLORS": True, "DELTAP": "320.5"}),
+    ("rotation-by-321", 20, "", {"ROTATECOLORS": True, "DELTAP": "321"}),
+    ("rotation-by-321.5", 20, "", {"ROTATECOLORS": True, "DELTAP": "321.5"}),
+    ("rotation-by-577", 5, "", {"ROTATECOLORS": True, "DELTAP": "577"}),
+    ("rotation-by-577.5", 5, "", {"ROTATECOLORS": True, "DELTAP": "577.5"}),
+    ("rotation-by-578", 5, "", {"ROTATECOLORS": True, "DELTAP": "578"}),
+    ("rotation-by-minus-0.4", 5, "", {"ROTATECOLORS": True, "DELTAP": "-0.4"}),
 ]
 
 

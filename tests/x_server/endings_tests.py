@@ -3,7 +3,9 @@
 the window's close and each quit signal while the failure report waits for a key. Every one of
 them ends the program within a second with exit code 0, its window gone and the X screen as large
 as before; and the signals that the caller set to be ignored end nothing. A quit signal while the
-settings file is still being read ends it too. Uses the X session of real_screen_tests.py and prints its kind of lines.
+settings file is still being read ends it too. A failure before the window (or the terminal's
+picture) waits for its key in the terminal. Uses the X session of real_screen_tests.py and prints
+its kind of lines.
 
     endings_tests.py VELMORA VELMORA-RENDER
 """
@@ -19,7 +21,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from real_screen_tests import (SCREEN_HEIGHT, SCREEN_WIDTH, CheckFailed, Velmora,  # noqa: E402
-                               check, rendered, run, run_x_checks)
+                               check, line_mode, process_state, rendered, run, run_x_checks)
 
 QUIT_SIGNALS = ("SIGINT", "SIGTERM", "SIGHUP")
 # How long a quit signal may take where the program waits on something other than input.
@@ -96,6 +98,46 @@ def endings_while_the_report_waits(session, velmora, render, directory):
     return "at the report: " + ", ".join(results)
 
 
+def test_report_before_the_window(session, velmora, render):
+    with tempfile.TemporaryDirectory(prefix="velmora-x-") as directory:
+        return report_before_the_window(session, velmora, render, directory)
+
+
+def report_before_the_window(session, velmora, render, directory):
+    # "Overflow" while the settings are read: no window is ever opened.
+    settings, _, report = rendered(render, directory, b"DX=1E39\r\n")
+    check(b"Overflow" in report, f"velmora-render reported {report!r}")
+    results = []
+    # The window's program, and the terminal's (VELMORA_TERMINAL=1), whose picture never came.
+    for how, variables in (("a key in the terminal", {}), ("SIGTERM", {}),
+                           ("a key in the terminal", {"VELMORA_TERMINAL": "1"})):
+        run_ = Velmora(session, velmora, [settings], interactive=True, window=False, **variables)
+        try:
+            await_output(run_, HIT_ANY_KEY)
+            time.sleep(0.5)  # past the pause that discards keys typed before the report
+            check(not line_mode(run_.terminal), "the terminal still waits for whole lines")
+            states = set()
+            for _ in range(20):
+                states.add(process_state(run_.process.pid))
+                time.sleep(0.02)
+            # A kernel that keeps its symbols to itself shows "0" for where a process sleeps.
+            check(all(state == "S" and ("poll" in wchan or wchan in ("", "0"))
+                      for state, wchan in states),
+                  f"waiting for the key, the program was {sorted(states)}, not asleep in poll")
+            if how == "SIGTERM":
+                run_.process.send_signal(signal.SIGTERM)
+            else:
+                os.write(run_.terminal, b"x")
+            took = run_.expect_end(how)
+            check(run_.output == report + b"\r\n" + HIT_ANY_KEY + b"\r\n",
+                  f"printed {run_.output!r}")
+            check(line_mode(run_.terminal), f"{how}: the terminal's modes were not restored")
+            results.append(f"{how}{' (VELMORA_TERMINAL=1)' if variables else ''} in {took:.2f} s")
+        finally:
+            run_.kill()
+    return "asleep in poll, the terminal's modes back at the end; " + ", ".join(results)
+
+
 def test_ignored_signals_stay_ignored(session, velmora, render):
     """As under nohup or a shell's trap "" INT: the signals ignored at the start end nothing."""
     ignored = (signal.SIGHUP, signal.SIGINT)
@@ -146,7 +188,8 @@ def test_signals_while_the_settings_are_read(session, velmora, render):
 
 
 TESTS = [test_signals_in_full_screen, test_endings_while_the_report_waits,
-         test_ignored_signals_stay_ignored, test_signals_while_the_settings_are_read]
+         test_report_before_the_window, test_ignored_signals_stay_ignored,
+         test_signals_while_the_settings_are_read]
 
 
 def main():

@@ -15,8 +15,8 @@ import signal
 import subprocess
 import sys
 import tempfile
+import termios
 import time
-import tty
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 from checks import CheckFailed, check, run, run_checks  # noqa: E402,F401
@@ -27,12 +27,14 @@ CLK_TCK = os.sysconf("SC_CLK_TCK")
 
 
 class XSession:
-    """Xvfb with evilwm managing the windows, on the display numbered `display` (by default one
-    it picks itself) with a screen of `size` (by default SCREEN_WIDTH x SCREEN_HEIGHT)."""
+    """Xvfb on the display numbered `display` (by default one it picks itself) with a screen of
+    `size` (by default SCREEN_WIDTH x SCREEN_HEIGHT), with evilwm managing the windows unless
+    `manager` is False: a bare X server, as a kiosk or `xinit velmora` has it."""
 
-    def __init__(self, display=None, size=(SCREEN_WIDTH, SCREEN_HEIGHT)):
+    def __init__(self, display=None, size=(SCREEN_WIDTH, SCREEN_HEIGHT), manager=True):
         self.display = [] if display is None else [f":{display}"]
         self.size = size
+        self.with_manager = manager
 
     def __enter__(self):
         read_end, write_end = os.pipe()
@@ -49,11 +51,13 @@ class XSession:
         for name in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_RENDER_DRIVER",
                      "VELMORA_WINDOWED", "VELMORA_SCALE", "VELMORA_FPS"):
             self.env.pop(name, None)
-        # evilwm's own default font comes with a package that a minimal system lacks; the X
-        # server has "fixed" built in.
-        self.manager = subprocess.Popen(["evilwm", "-fn", "fixed"], env=self.env,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self._await_manager()
+        self.manager = None
+        if self.with_manager:
+            # evilwm's own default font comes with a package that a minimal system lacks; the X
+            # server has "fixed" built in.
+            self.manager = subprocess.Popen(["evilwm", "-fn", "fixed"], env=self.env,
+                                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            self._await_manager()
         return self
 
     def _await_manager(self):
@@ -67,6 +71,8 @@ class XSession:
 
     def __exit__(self, *exc):
         for process in (self.manager, self.server):
+            if process is None:
+                continue
             process.terminate()
             process.wait(timeout=10)
 
@@ -143,6 +149,29 @@ def differing_rows(a, b):
     return [y for y in range(200) if a[y * 960:(y + 1) * 960] != b[y * 960:(y + 1) * 960]]
 
 
+def shell_terminal(fd):
+    """A terminal as a shell leaves it for a program: lines edited and echoed until Enter. Only
+    the output is passed on as it is, so that what the program writes can be compared byte for
+    byte."""
+    attributes = termios.tcgetattr(fd)
+    attributes[1] &= ~termios.OPOST
+    termios.tcsetattr(fd, termios.TCSANOW, attributes)
+
+
+def line_mode(fd):
+    """True when the terminal on `fd` is in canonical mode with echo, as a shell left it."""
+    local_modes = termios.tcgetattr(fd)[3]
+    return local_modes & (termios.ICANON | termios.ECHO) == termios.ICANON | termios.ECHO
+
+
+def process_state(pid):
+    """The state letter in /proc (S: asleep, R: running) and where in the kernel it sleeps."""
+    with open(f"/proc/{pid}/stat") as stat:
+        state = stat.read().rsplit(")", 1)[1].split()[0]
+    with open(f"/proc/{pid}/wchan") as wchan:
+        return state, wchan.read()
+
+
 def cpu_seconds(pid):
     with open(f"/proc/{pid}/stat") as stat:
         fields = stat.read().rsplit(")", 1)[1].split()
@@ -152,7 +181,8 @@ def cpu_seconds(pid):
 class Velmora:
     """One run of velmora in its own working directory."""
 
-    def __init__(self, session, program, arguments=(), interactive=False, **variables):
+    def __init__(self, session, program, arguments=(), interactive=False, window=True,
+                 **variables):
         self.session = session
         self.directory = tempfile.mkdtemp(prefix="velmora-x-")
         env = dict(session.env, **variables)
@@ -161,7 +191,7 @@ class Velmora:
         self.errors = open(os.path.join(self.directory, "stderr.txt"), "w+b")
         if interactive:  # standard input and output a terminal, as in a console
             self.terminal, child = pty.openpty()
-            tty.setraw(child)
+            shell_terminal(child)
             self.process = subprocess.Popen([program, *arguments], cwd=self.directory, env=env,
                                             stdin=child, stdout=child, stderr=self.errors)
             os.close(child)
@@ -170,7 +200,7 @@ class Velmora:
             self.process = subprocess.Popen([program, *arguments], cwd=self.directory, env=env,
                                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                             stderr=self.errors)
-        self.window = session.window()
+        self.window = session.window() if window else None
 
     def screenshot_file(self, number=1):
         """Waits for PrintScreen's file velmora-NNNN.png."""
@@ -203,7 +233,6 @@ class Velmora:
         took = time.monotonic() - started
         if self.terminal is not None:
             self.read_terminal()
-            os.close(self.terminal)
         else:
             self.output = self.process.stdout.read()
         self.errors.seek(0)
@@ -217,6 +246,9 @@ class Velmora:
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
+        if self.terminal is not None:
+            os.close(self.terminal)
+            self.terminal = None
         self.errors.close()
         shutil.rmtree(self.directory, ignore_errors=True)
 
@@ -373,6 +405,40 @@ def test_full_screen(session, velmora, render):
         run_.kill()
 
 
+def test_full_screen_without_a_window_manager(session, velmora, render):
+    with XSession(manager=False) as bare:
+        with tempfile.TemporaryDirectory(prefix="velmora-x-") as directory:
+            return full_screen_without_a_window_manager(bare, velmora, render, directory)
+
+
+def full_screen_without_a_window_manager(bare, velmora, render, directory):
+    settings, expected, _ = rendered(render, directory, b"PAUSED=YES\r\n")
+    run_ = Velmora(bare, velmora, [settings])
+    try:
+        geometry = bare.geometry(run_.window)
+        check(geometry == (0, 0, SCREEN_WIDTH, SCREEN_HEIGHT), f"full screen is {geometry}")
+        shot = bare.screenshot()
+        bars = shot[:32 * SCREEN_WIDTH * 3] + shot[992 * SCREEN_WIDTH * 3:]
+        check(not any(bars), "the bars above and below the 4:3 frame are not black")
+        rows = differing_rows(frame_picture(shot, (0, 32, 1280, 960)), expected)
+        check(not rows, f"full screen differs from velmora-render's picture in rows {rows[:8]}")
+        # Whatever size the window is given, the frame is laid out for that size.
+        bare.xdotool("windowsize", "--sync", run_.window, "800", "480")
+        time.sleep(0.5)
+        rows = differing_rows(frame_picture(bare.screenshot(), (80, 0, 640, 480)), expected)
+        check(not rows, f"at 800 x 480 the frame differs in rows {rows[:8]}")
+        for wanted in ((160, 152, 960, 720), (0, 0, SCREEN_WIDTH, SCREEN_HEIGHT)):
+            bare.press(run_.window, "alt+Return")
+            time.sleep(0.5)
+            geometry = bare.geometry(run_.window)
+            check(geometry == wanted, f"Alt+Enter gave {geometry}, not {wanted}")
+        bare.press(run_.window, "space")
+        run_.expect_end("Space")
+        return "the whole screen, a 4:3 frame equal to velmora-render's at every pixel's centre"
+    finally:
+        run_.kill()
+
+
 def test_renderer(session, velmora, render):
     run_ = Velmora(session, velmora, VELMORA_WINDOWED="1", VELMORA_SCALE="2",
                    SDL_RENDER_DRIVER="software")
@@ -459,8 +525,8 @@ def failure_report(session, velmora, render, directory):
 
 
 TESTS = [test_no_display, test_command_line, test_window, test_window_icon_and_sizes,
-         test_full_screen, test_renderer, test_other_ways_to_end, test_paused_start,
-         test_failure_report]
+         test_full_screen, test_full_screen_without_a_window_manager, test_renderer,
+         test_other_ways_to_end, test_paused_start, test_failure_report]
 
 
 def run_x_checks(tests, usage):

@@ -293,6 +293,16 @@ class PausedRun(PageTest):
         self.wait_for_canvas(expected, "the paused picture of the second run")
 
 
+class KeysWithModifiers(PageTest):
+    def test_ctrl_space_and_alt_space_end_the_program_as_space_does(self):
+        expected, _ = render("paused.txt")
+        for modifier, name in ((Keys.CONTROL, "Ctrl+Space"), (Keys.ALT, "Alt+Space")):
+            self.open_page("?settings=paused.txt")
+            self.wait_for_canvas(expected, "the paused picture")
+            ActionChains(driver).key_down(modifier).send_keys(Keys.SPACE).key_up(modifier).perform()
+            self.wait_for(lambda: self.state() == "ended", f"the program does not end on {name}")
+
+
 class Buttons(PageTest):
     def test_pause_resume_end_and_run_again_as_tab_and_space_do_with_paused_in_sight(self):
         expected, _ = render("paused.txt")
@@ -476,8 +486,8 @@ class Console(unittest.TestCase):
 
 def load_tests(loader, tests, pattern):
     """The console is looked at last, once every page has been used."""
-    cases = (PausedRun, Buttons, BrowserShortcuts, Settings, Notes, Layout, FailureReport,
-             Console)
+    cases = (PausedRun, KeysWithModifiers, Buttons, BrowserShortcuts, Settings, Notes, Layout,
+             FailureReport, Console)
     return unittest.TestSuite(loader.loadTestsFromTestCase(case) for case in cases)
 
 
