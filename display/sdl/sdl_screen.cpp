@@ -234,6 +234,7 @@ bool SdlScreen::lost() const {
 
 void SdlScreen::refresh(Clock::time_point now) {
   if (presenter_ == nullptr || lost() || !pendingRefresh() || !limiter_.allowed(now)) return;
+  if (beyondDesktop()) return;
   if (presenter_->present(screen_, damaged_)) {
     shownRevision_ = screen_.revision;
     damaged_ = false;
@@ -289,6 +290,20 @@ void SdlScreen::keepWithinDesktop() {
   if (width > desktop.w || height > desktop.h) {
     SDL_SetWindowSize(window_, std::min(width, desktop.w), std::min(height, desktop.h));
   }
+}
+
+// A size beyond the desktop is one that keepWithinDesktop is putting back: a frame presented at it
+// would make SDL allocate pixels for the whole claimed size first, which nobody would see.
+bool SdlScreen::beyondDesktop() const {
+  SDL_Rect desktop;
+  if (options_.hostWindow ||
+      SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &desktop) != 0) {
+    return false;
+  }
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  return width > desktop.w || height > desktop.h;
 }
 
 }  // namespace velmora

@@ -94,6 +94,7 @@ class SdlScreen : public VideoDevice {
   SDL_Rect screenBounds() const;
   void cover(bool whole);
   void keepWithinDesktop();
+  bool beyondDesktop() const;
 
   const Screen& screen_;
   const ScreenOptions options_;
