@@ -43,6 +43,22 @@ void appendSequence(std::string& bytes, Emit emit) {
   bytes.append(sequence.data(), static_cast<std::size_t>(end - sequence.data()));
 }
 
+// The screen pixel nearest to each of the pixels of `cellCount` cells that span `screenSize`
+// screen pixels; and for each screen pixel, the first and last cell that shows it.
+std::vector<int> nearestPixels(int screenSize, int cellCount,
+                               std::vector<std::pair<int, int>>& cellsOf) {
+  const int pixels = cellCount * kCellPixels;
+  std::vector<int> nearest(static_cast<std::size_t>(pixels));
+  cellsOf.assign(static_cast<std::size_t>(screenSize), {cellCount, -1});
+  for (int pixel = 0; pixel < pixels; ++pixel) {
+    nearest[pixel] = pixel * screenSize / pixels;
+    auto& [first, last] = cellsOf[nearest[pixel]];
+    first = std::min(first, pixel / kCellPixels);
+    last = std::max(last, pixel / kCellPixels);
+  }
+  return nearest;
+}
+
 // A blank shows only its background and a full block only its foreground: the other colour, which
 // chafa leaves to chance, is made the same, so that equal-looking cells are equal.
 Cell shownColours(Cell cell) {
@@ -116,21 +132,14 @@ void CellPicture::paint(const Screen& screen, const CellFrame& frame, std::vecto
   if (frame != frame_ || !shown_) start(frame);
   if (frame.width > 0 && frame.height > 0) {
     markChanges(screen);
-    for (int row = 0; row < frame_.height; ++row) {
-      int column = 0;
-      while (column < frame_.width) {
-        if (changed_[static_cast<std::size_t>(row) * frame_.width + column] == 0) {
-          ++column;
-          continue;
-        }
-        const int first = column;
-        while (column < frame_.width &&
-               changed_[static_cast<std::size_t>(row) * frame_.width + column] != 0) {
-          scaleCell(screen, column, row);
-          ++column;
-        }
-        convert(row, first, column);
-      }
+    changedCells_.clear();
+    for (std::size_t cell = 0; cell < changed_.size(); ++cell) {
+      if (changed_[cell] != 0) changedCells_.push_back(static_cast<int>(cell));
+    }
+    // In strips of up to a picture row of cells, each strip one call of chafa's.
+    const auto strip = static_cast<std::size_t>(frame_.width);
+    for (std::size_t first = 0; first < changedCells_.size(); first += strip) {
+      convert(first, std::min(first + strip, changedCells_.size()), screen);
     }
     std::fill(changed_.begin(), changed_.end(), 0);
   }
@@ -151,31 +160,19 @@ void CellPicture::start(const CellFrame& frame) {
   const int width = std::max(frame.width, 0);
   const int height = std::max(frame.height, 0);
   const std::size_t picture = static_cast<std::size_t>(width) * height;
-  rgb_.assign(picture * kCellPixels * kCellPixels * 3, 0);
+  strip_.assign(static_cast<std::size_t>(width) * kCellPixels * kCellPixels, {});
   changed_.assign(picture, 1);
   pictureCells_.assign(picture, blackCell());
   canvases_.clear();
   canvases_.resize(static_cast<std::size_t>(width) + 1);
-  const auto cellsOf = [](int screenSize, int cellCount, std::vector<std::pair<int, int>>& cells) {
-    cells.assign(static_cast<std::size_t>(screenSize), {cellCount, -1});
-    const int pixels = cellCount * kCellPixels;
-    for (int cell = 0; cell < cellCount; ++cell) {
-      const int first = cell * kCellPixels * screenSize / pixels;
-      const int last = (cell * kCellPixels + kCellPixels - 1) * screenSize / pixels;
-      for (int at = first; at <= last; ++at) {
-        cells[at].first = std::min(cells[at].first, cell);
-        cells[at].second = std::max(cells[at].second, cell);
-      }
-    }
-  };
-  cellsOf(kScreenWidth, width, cellsOfColumn_);
-  cellsOf(kScreenHeight, height, cellsOfRow_);
+  screenColumnOf_ = nearestPixels(kScreenWidth, width, cellsOfColumn_);
+  screenRowOf_ = nearestPixels(kScreenHeight, height, cellsOfRow_);
 }
 
 void CellPicture::markChanges(const Screen& screen) {
   for (int i = 0; i < kPaletteSize; ++i) {
     const ShownColour colour = shownColour(screen.palette[i]);
-    colourOf_[i] = {colour.r, colour.g, colour.b};
+    colourOf_[i] = {colour.r, colour.g, colour.b, 0xFF};
   }
   if (!shown_ || shown_->palette != screen.palette) {
     std::fill(changed_.begin(), changed_.end(), 1);
@@ -201,35 +198,35 @@ void CellPicture::markPixel(int x, int y) {
   }
 }
 
-// The cell's 8 x 8 pixels, each the screen pixel nearest to it.
-void CellPicture::scaleCell(const Screen& screen, int column, int row) {
-  const int width = frame_.width * kCellPixels;
-  const int height = frame_.height * kCellPixels;
-  for (int y = row * kCellPixels; y < (row + 1) * kCellPixels; ++y) {
-    const int screenY = y * kScreenHeight / height;
-    std::uint8_t* out = &rgb_[(static_cast<std::size_t>(y) * width + column * kCellPixels) * 3];
-    for (int x = column * kCellPixels; x < (column + 1) * kCellPixels; ++x) {
-      const auto& colour = colourOf_[screen.at(x * kScreenWidth / width, screenY)];
-      out = std::copy(colour.begin(), colour.end(), out);
-    }
+// The picture cell's 8 x 8 pixels, each the screen pixel nearest to it, as cell `at` of the strip.
+void CellPicture::scaleCell(const Screen& screen, int cell, int at) {
+  const int column = cell % frame_.width;
+  const int row = cell / frame_.width;
+  const std::size_t stride = strip_.size() / kCellPixels;
+  for (int y = 0; y < kCellPixels; ++y) {
+    const std::uint8_t* from =
+        &screen
+             .pixels[static_cast<std::size_t>(screenRowOf_[row * kCellPixels + y]) * kScreenWidth];
+    const int* screenColumn = &screenColumnOf_[static_cast<std::size_t>(column) * kCellPixels];
+    Rgba* to = &strip_[y * stride + static_cast<std::size_t>(at) * kCellPixels];
+    for (int x = 0; x < kCellPixels; ++x) to[x] = colourOf_[from[screenColumn[x]]];
   }
 }
 
-// Cells first...end - 1 of a row, from their pixels.
-void CellPicture::convert(int row, int first, int end) {
-  ChafaCanvas* canvas = canvasOfWidth(end - first);
-  const int stride = frame_.width * kCellPixels * 3;
-  const std::uint8_t* pixels =
-      &rgb_[static_cast<std::size_t>(row) * kCellPixels * stride + first * kCellPixels * 3];
-  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, pixels, (end - first) * kCellPixels,
-                               kCellPixels, stride);
-  Cell* cells = &pictureCells_[static_cast<std::size_t>(row) * frame_.width];
-  for (int x = 0; x < end - first; ++x) {
+// The changed cells first...end - 1, side by side in the strip, from their pixels.
+void CellPicture::convert(std::size_t first, std::size_t end, const Screen& screen) {
+  const int count = static_cast<int>(end - first);
+  for (int at = 0; at < count; ++at) scaleCell(screen, changedCells_[first + at], at);
+  ChafaCanvas* canvas = canvasOfWidth(count);
+  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, strip_.front().data(),
+                               count * kCellPixels, kCellPixels,
+                               static_cast<gint>(strip_.size() / kCellPixels * sizeof(Rgba)));
+  for (int at = 0; at < count; ++at) {
     gint foreground = 0;
     gint background = 0;
-    chafa_canvas_get_raw_colors_at(canvas, x, 0, &foreground, &background);
-    cells[first + x] = shownColours(
-        {static_cast<char32_t>(chafa_canvas_get_char_at(canvas, x, 0)), foreground, background});
+    chafa_canvas_get_raw_colors_at(canvas, at, 0, &foreground, &background);
+    pictureCells_[static_cast<std::size_t>(changedCells_[first + at])] = shownColours(
+        {static_cast<char32_t>(chafa_canvas_get_char_at(canvas, at, 0)), foreground, background});
   }
 }
 

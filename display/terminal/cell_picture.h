@@ -92,25 +92,31 @@ class CellPicture {
   void start(const CellFrame& frame);
   void markChanges(const Screen& screen);
   void markPixel(int x, int y);
-  void scaleCell(const Screen& screen, int column, int row);
-  void convert(int row, int first, int end);
+  void scaleCell(const Screen& screen, int cell, int at);
+  void convert(std::size_t first, std::size_t end, const Screen& screen);
   ChafaCanvas* canvasOfWidth(int width);
 
   CellColours colours_;
   ChafaPointer<ChafaSymbolMap> symbols_;
   ChafaPointer<ChafaCanvasConfig> config_;
-  // Canvases one cell row high, by width: runs of changed cells are converted on their own.
+  // Canvases one cell row high, by width: the changed cells are converted side by side.
   std::vector<ChafaPointer<ChafaCanvas>> canvases_;
   CellFrame frame_;
   std::optional<Screen> shown_;  // the model as the cells show it; nothing: no cell is made yet
-  // The picture at chafa's 8 x 8 pixels a cell, scaled nearest-neighbour: converting a cell on
-  // its own then gives what converting the whole picture gives.
-  std::vector<std::uint8_t> rgb_;
-  std::array<std::array<std::uint8_t, 3>, kPaletteSize> colourOf_{};
-  // For each screen column and row, the first and last cell column or row that shows it.
+  // Up to a picture row of changed cells side by side, at chafa's 8 x 8 pixels a cell, scaled
+  // nearest-neighbour: converting a cell apart from its neighbours then gives what converting the
+  // whole picture gives.
+  using Rgba = std::array<std::uint8_t, 4>;
+  std::vector<Rgba> strip_;
+  std::array<Rgba, kPaletteSize> colourOf_{};
+  // For each pixel column and row of the picture's cells, the screen's nearest to it; for each
+  // screen column and row, the first and last cell column or row that shows it.
+  std::vector<int> screenColumnOf_;
+  std::vector<int> screenRowOf_;
   std::vector<std::pair<int, int>> cellsOfColumn_;
   std::vector<std::pair<int, int>> cellsOfRow_;
   std::vector<std::uint8_t> changed_;  // one flag a picture cell
+  std::vector<int> changedCells_;      // the picture cells changed, rows top to bottom
   std::vector<Cell> pictureCells_;
 };
 
