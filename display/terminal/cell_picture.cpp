@@ -4,9 +4,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <type_traits>
 
 namespace velmora {
 namespace {
+
+// Cells are compared a row at a time as bytes.
+static_assert(std::has_unique_object_representations_v<Cell>);
 
 // Index 16 is black in the 256-colour cube, whatever the terminal's theme makes of 0...15.
 constexpr std::int32_t kIndexedBlack = 16;
@@ -142,8 +147,9 @@ void CellPicture::paint(const Screen& screen, const CellFrame& frame, std::vecto
       convert(first, std::min(first + strip, changedCells_.size()), screen);
     }
     std::fill(changed_.begin(), changed_.end(), 0);
+  } else {
+    shown_ = screen;
   }
-  shown_ = screen;
   cells.assign(static_cast<std::size_t>(frame.columns) * frame.rows, blackCell());
   for (int row = 0; row < frame.height; ++row) {
     const auto from = pictureCells_.begin() + static_cast<std::ptrdiff_t>(row) * frame.width;
@@ -169,22 +175,25 @@ void CellPicture::start(const CellFrame& frame) {
   screenRowOf_ = nearestPixels(kScreenHeight, height, cellsOfRow_);
 }
 
+// Marks the cells that show pixels or palette registers that changed, and takes them as shown.
 void CellPicture::markChanges(const Screen& screen) {
-  for (int i = 0; i < kPaletteSize; ++i) {
-    const ShownColour colour = shownColour(screen.palette[i]);
-    colourOf_[i] = {colour.r, colour.g, colour.b, 0xFF};
-  }
   if (!shown_ || shown_->palette != screen.palette) {
+    for (int i = 0; i < kPaletteSize; ++i) {
+      const ShownColour colour = shownColour(screen.palette[i]);
+      colourOf_[i] = {colour.r, colour.g, colour.b, 0xFF};
+    }
     std::fill(changed_.begin(), changed_.end(), 1);
+    shown_ = screen;
     return;
   }
   for (int y = 0; y < kScreenHeight; ++y) {
     const std::uint8_t* now = &screen.pixels[static_cast<std::size_t>(y) * kScreenWidth];
-    const std::uint8_t* before = &shown_->pixels[static_cast<std::size_t>(y) * kScreenWidth];
+    std::uint8_t* before = &shown_->pixels[static_cast<std::size_t>(y) * kScreenWidth];
     if (std::equal(now, now + kScreenWidth, before)) continue;
     for (int x = 0; x < kScreenWidth; ++x) {
       if (now[x] != before[x]) markPixel(x, y);
     }
+    std::copy(now, now + kScreenWidth, before);
   }
 }
 
@@ -250,14 +259,19 @@ void CellWriter::cleared(int columns, int rows, const Cell& blank) {
 void CellWriter::write(const std::vector<Cell>& wanted, ChafaTermInfo* terminal,
                        CellColours colours, std::string& bytes) {
   if (wanted.size() != shown_.size()) return;
-  for (std::size_t i = 0; i < wanted.size(); ++i) {
-    if (wanted[i] == shown_[i]) continue;
-    moveTo(static_cast<int>(i % columns_), static_cast<int>(i / columns_), terminal, bytes);
-    setColours(wanted[i], terminal, colours, bytes);
-    appendUtf8(wanted[i].symbol, bytes);
-    shown_[i] = wanted[i];
-    // In the last column the cursor stays where it is (the picture runs with line wrap off).
-    cursorColumn_ = cursorColumn_ + 1 < columns_ ? cursorColumn_ + 1 : -1;
+  const auto columns = static_cast<std::size_t>(columns_);
+  for (std::size_t row = 0; row < wanted.size(); row += columns) {
+    // Most rows are as shown: compared whole first.
+    if (std::memcmp(&wanted[row], &shown_[row], columns * sizeof(Cell)) == 0) continue;
+    for (std::size_t i = row; i < row + columns; ++i) {
+      if (wanted[i] == shown_[i]) continue;
+      moveTo(static_cast<int>(i % columns), static_cast<int>(i / columns), terminal, bytes);
+      setColours(wanted[i], terminal, colours, bytes);
+      appendUtf8(wanted[i].symbol, bytes);
+      shown_[i] = wanted[i];
+      // In the last column the cursor stays where it is (the picture runs with line wrap off).
+      cursorColumn_ = cursorColumn_ + 1 < columns_ ? cursorColumn_ + 1 : -1;
+    }
   }
 }
 
