@@ -10,8 +10,9 @@
 namespace velmora {
 namespace {
 
-// Cells are compared a row at a time as bytes.
+// Cells are compared a row at a time as bytes, screen rows eight pixels at a time.
 static_assert(std::has_unique_object_representations_v<Cell>);
+static_assert(kScreenWidth % 8 == 0);
 
 // Index 16 is black in the 256-colour cube, whatever the terminal's theme makes of 0...15.
 constexpr std::int32_t kIndexedBlack = 16;
@@ -137,25 +138,29 @@ void CellPicture::paint(const Screen& screen, const CellFrame& frame, std::vecto
   if (frame != frame_ || !shown_) start(frame);
   if (frame.width > 0 && frame.height > 0) {
     markChanges(screen);
-    changedCells_.clear();
-    for (std::size_t cell = 0; cell < changed_.size(); ++cell) {
-      if (changed_[cell] != 0) changedCells_.push_back(static_cast<int>(cell));
-    }
     // In strips of up to a picture row of cells, each strip one call of chafa's.
     const auto strip = static_cast<std::size_t>(frame_.width);
     for (std::size_t first = 0; first < changedCells_.size(); first += strip) {
       convert(first, std::min(first + strip, changedCells_.size()), screen);
     }
-    std::fill(changed_.begin(), changed_.end(), 0);
+    for (const int cell : changedCells_) changed_[static_cast<std::size_t>(cell)] = 0;
+    changedCells_.clear();
   } else {
     shown_ = screen;
   }
-  cells.assign(static_cast<std::size_t>(frame.columns) * frame.rows, blackCell());
-  for (int row = 0; row < frame.height; ++row) {
-    const auto from = pictureCells_.begin() + static_cast<std::ptrdiff_t>(row) * frame.width;
-    std::copy(
-        from, from + frame.width,
-        cells.begin() + static_cast<std::ptrdiff_t>(frame.top + row) * frame.columns + frame.left);
+  cells.resize(static_cast<std::size_t>(frame.columns) * frame.rows);
+  const Cell black = blackCell();
+  auto to = cells.begin();
+  for (int row = 0; row < frame.rows; ++row) {
+    const int picture = row - frame.top;
+    if (picture < 0 || picture >= frame.height) {
+      to = std::fill_n(to, frame.columns, black);
+      continue;
+    }
+    const auto from = pictureCells_.begin() + static_cast<std::ptrdiff_t>(picture) * frame.width;
+    to = std::fill_n(to, frame.left, black);
+    to = std::copy(from, from + frame.width, to);
+    to = std::fill_n(to, frame.columns - frame.left - frame.width, black);
   }
 }
 
@@ -167,7 +172,8 @@ void CellPicture::start(const CellFrame& frame) {
   const int height = std::max(frame.height, 0);
   const std::size_t picture = static_cast<std::size_t>(width) * height;
   strip_.assign(static_cast<std::size_t>(width) * kCellPixels * kCellPixels, {});
-  changed_.assign(picture, 1);
+  changed_.assign(picture, 0);
+  changedCells_.clear();
   pictureCells_.assign(picture, blackCell());
   canvases_.clear();
   canvases_.resize(static_cast<std::size_t>(width) + 1);
@@ -182,7 +188,7 @@ void CellPicture::markChanges(const Screen& screen) {
       const ShownColour colour = shownColour(screen.palette[i]);
       colourOf_[i] = {colour.r, colour.g, colour.b, 0xFF};
     }
-    std::fill(changed_.begin(), changed_.end(), 1);
+    for (std::size_t cell = 0; cell < changed_.size(); ++cell) markCell(cell);
     shown_ = screen;
     return;
   }
@@ -190,8 +196,12 @@ void CellPicture::markChanges(const Screen& screen) {
     const std::uint8_t* now = &screen.pixels[static_cast<std::size_t>(y) * kScreenWidth];
     std::uint8_t* before = &shown_->pixels[static_cast<std::size_t>(y) * kScreenWidth];
     if (std::equal(now, now + kScreenWidth, before)) continue;
-    for (int x = 0; x < kScreenWidth; ++x) {
-      if (now[x] != before[x]) markPixel(x, y);
+    // Eight pixels compared at a time: few of a changed row change.
+    for (int x = 0; x < kScreenWidth; x += 8) {
+      if (std::memcmp(now + x, before + x, 8) == 0) continue;
+      for (int i = x; i < x + 8; ++i) {
+        if (now[i] != before[i]) markPixel(i, y);
+      }
     }
     std::copy(now, now + kScreenWidth, before);
   }
@@ -202,9 +212,15 @@ void CellPicture::markPixel(int x, int y) {
   const auto [firstColumn, lastColumn] = cellsOfColumn_[x];
   for (int row = firstRow; row <= lastRow; ++row) {
     for (int column = firstColumn; column <= lastColumn; ++column) {
-      changed_[static_cast<std::size_t>(row) * frame_.width + column] = 1;
+      markCell(static_cast<std::size_t>(row) * frame_.width + column);
     }
   }
+}
+
+void CellPicture::markCell(std::size_t cell) {
+  if (changed_[cell] != 0) return;
+  changed_[cell] = 1;
+  changedCells_.push_back(static_cast<int>(cell));
 }
 
 // The picture cell's 8 x 8 pixels, each the screen pixel nearest to it, as cell `at` of the strip.
@@ -227,7 +243,7 @@ void CellPicture::convert(std::size_t first, std::size_t end, const Screen& scre
   const int count = static_cast<int>(end - first);
   for (int at = 0; at < count; ++at) scaleCell(screen, changedCells_[first + at], at);
   ChafaCanvas* canvas = canvasOfWidth(count);
-  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, strip_.front().data(),
+  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_PREMULTIPLIED, strip_.front().data(),
                                count * kCellPixels, kCellPixels,
                                static_cast<gint>(strip_.size() / kCellPixels * sizeof(Rgba)));
   for (int at = 0; at < count; ++at) {

@@ -92,6 +92,7 @@ class CellPicture {
   void start(const CellFrame& frame);
   void markChanges(const Screen& screen);
   void markPixel(int x, int y);
+  void markCell(std::size_t cell);
   void scaleCell(const Screen& screen, int cell, int at);
   void convert(std::size_t first, std::size_t end, const Screen& screen);
   ChafaCanvas* canvasOfWidth(int width);
@@ -116,7 +117,7 @@ class CellPicture {
   std::vector<std::pair<int, int>> cellsOfColumn_;
   std::vector<std::pair<int, int>> cellsOfRow_;
   std::vector<std::uint8_t> changed_;  // one flag a picture cell
-  std::vector<int> changedCells_;      // the picture cells changed, rows top to bottom
+  std::vector<int> changedCells_;      // the picture cells flagged, in the order they were
   std::vector<Cell> pictureCells_;
 };
 
