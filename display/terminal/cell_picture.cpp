@@ -10,9 +10,11 @@
 namespace velmora {
 namespace {
 
-// Cells are compared a row at a time as bytes, screen rows eight pixels at a time.
+// Cells are compared a row at a time as bytes.
 static_assert(std::has_unique_object_representations_v<Cell>);
-static_assert(kScreenWidth % 8 == 0);
+// The pixels of a changed screen row compared at once: few of them change.
+constexpr int kComparedPixels = 8;
+static_assert(kScreenWidth % kComparedPixels == 0);
 
 // Index 16 is black in the 256-colour cube, whatever the terminal's theme makes of 0...15.
 constexpr std::int32_t kIndexedBlack = 16;
@@ -196,10 +198,9 @@ void CellPicture::markChanges(const Screen& screen) {
     const std::uint8_t* now = &screen.pixels[static_cast<std::size_t>(y) * kScreenWidth];
     std::uint8_t* before = &shown_->pixels[static_cast<std::size_t>(y) * kScreenWidth];
     if (std::equal(now, now + kScreenWidth, before)) continue;
-    // Eight pixels compared at a time: few of a changed row change.
-    for (int x = 0; x < kScreenWidth; x += 8) {
-      if (std::memcmp(now + x, before + x, 8) == 0) continue;
-      for (int i = x; i < x + 8; ++i) {
+    for (int x = 0; x < kScreenWidth; x += kComparedPixels) {
+      if (std::memcmp(now + x, before + x, kComparedPixels) == 0) continue;
+      for (int i = x; i < x + kComparedPixels; ++i) {
         if (now[i] != before[i]) markPixel(i, y);
       }
     }
