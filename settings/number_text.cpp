@@ -28,15 +28,17 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // Walks the examined characters of a number, passing over the blanks among them.
 class Cursor {
  public:
-  Cursor(std::string_view text, std::size_t start) : text_(text), next_(start), end_(start) {}
+  Cursor(std::string_view text, std::size_t start) : text_(text), next_(start), end_(start) {
+    findNext();
+  }
 
   // The next character that is not a blank, upper-cased; 0 after the last one.
-  char peek() {
-    while (next_ < text_.size() && isBlank(text_[next_])) ++next_;
-    return next_ < text_.size() ? upperCased(text_[next_]) : '\0';
+  char peek() const { return peeked_; }
+  // Makes the character that `peek` gives part of the number.
+  void take() {
+    end_ = ++next_;
+    findNext();
   }
-  // Makes the character that `peek` gave part of the number.
-  void take() { end_ = ++next_; }
   // Takes a "+" or "-" if one is next; true for "-".
   bool takeSign() {
     const char c = peek();
@@ -47,9 +49,15 @@ class Cursor {
   std::size_t end() const { return end_; }
 
  private:
+  void findNext() {
+    while (next_ < text_.size() && isBlank(text_[next_])) ++next_;
+    peeked_ = next_ < text_.size() ? upperCased(text_[next_]) : '\0';
+  }
+
   std::string_view text_;
   std::size_t next_;
   std::size_t end_;
+  char peeked_ = '\0';
 };
 
 struct Decimal {

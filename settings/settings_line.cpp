@@ -1,8 +1,8 @@
 #include "settings/settings_line.h"
 
 #include <algorithm>
+#include <map>
 #include <new>
-#include <unordered_map>
 
 #include "common/failure.h"
 #include "common/upper_case.h"
@@ -35,19 +35,31 @@ const std::array<SettingKey, 7> kFlagKeys = {{
 
 namespace {
 
-// Every key that names a field, with the fields it names.
-std::unordered_map<std::string_view, KeyFields> keyIndex() {
-  std::unordered_map<std::string_view, KeyFields> index;
-  const auto add = [&index](const SettingKey& row, NamedFields KeyFields::*group) {
+// The longest key that names a field, "BACKGROUNDLINES", and the longest truth word, "FALSE".
+constexpr std::size_t kLongestKey = 15;
+constexpr std::size_t kLongestWord = 5;
+
+struct NamedKey {
+  std::string_view name;
+  KeyFields fields;
+};
+// Every key that names a field, with the fields it names, listed by the key's length.
+using KeyIndex = std::array<std::vector<NamedKey>, kLongestKey + 1>;
+
+KeyIndex keyIndex() {
+  std::map<std::string_view, KeyFields> byName;
+  const auto add = [&byName](const SettingKey& row, NamedFields KeyFields::*group) {
     for (std::string_view name : row.names) {
       if (name.empty()) continue;
-      NamedFields& fields = index[name].*group;
+      NamedFields& fields = byName[name].*group;
       fields.names.push_back(row.field);
       fields.members.push_back(row.member);
     }
   };
   for (const SettingKey& row : kNumberKeys) add(row, &KeyFields::numbers);
   for (const SettingKey& row : kFlagKeys) add(row, &KeyFields::flags);
+  KeyIndex index;
+  for (auto& [name, fields] : byName) index.at(name.size()).push_back({name, std::move(fields)});
   return index;
 }
 
@@ -65,10 +77,6 @@ class ShortUpperCased {
   std::array<char, N + 1> characters_{};
   std::size_t size_;
 };
-
-// The longest key that names a field, "BACKGROUNDLINES", and the longest truth word, "FALSE".
-constexpr std::size_t kLongestKey = 15;
-constexpr std::size_t kLongestWord = 5;
 
 std::optional<float> truthWord(std::string_view value) {
   const ShortUpperCased<kLongestWord> upper(value);
@@ -113,9 +121,13 @@ void apply(Settings& settings, std::string_view line, LineEffect* effect) {
 }  // namespace
 
 const KeyFields* fieldsNamedBy(std::string_view key) {
-  static const std::unordered_map<std::string_view, KeyFields> index = keyIndex();
-  const auto found = index.find(key);
-  return found == index.end() ? nullptr : &found->second;
+  static const KeyIndex index = keyIndex();
+  if (key.size() > kLongestKey) return nullptr;
+  for (const NamedKey& entry : index[key.size()]) {
+    // Keys of the same length mostly differ in their first character.
+    if (entry.name[0] == key[0] && entry.name == key) return &entry.fields;
+  }
+  return nullptr;
 }
 
 void applySettingsLine(Settings& settings, std::string_view line, LineEffect* effect) {
