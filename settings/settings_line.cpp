@@ -46,6 +46,14 @@ struct NamedKey {
 // Every key that names a field, with the fields it names, listed by the key's length.
 using KeyIndex = std::array<std::vector<NamedKey>, kLongestKey + 1>;
 
+// Whether texts of the same length are equal; for keys this short, a loop is cheaper than memcmp.
+bool sameCharacters(std::string_view a, std::string_view b) {
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 KeyIndex keyIndex() {
   std::map<std::string_view, KeyFields> byName;
   const auto add = [&byName](const SettingKey& row, NamedFields KeyFields::*group) {
@@ -124,8 +132,7 @@ const KeyFields* fieldsNamedBy(std::string_view key) {
   static const KeyIndex index = keyIndex();
   if (key.size() > kLongestKey) return nullptr;
   for (const NamedKey& entry : index[key.size()]) {
-    // Keys of the same length mostly differ in their first character.
-    if (entry.name[0] == key[0] && entry.name == key) return &entry.fields;
+    if (sameCharacters(entry.name, key)) return &entry.fields;
   }
   return nullptr;
 }
