@@ -101,9 +101,8 @@ std::span<const std::string_view> assign(Settings& settings, const NamedFields& 
 }
 
 void apply(Settings& settings, std::string_view line, LineEffect* effect) {
-  const auto equals =
-      static_cast<std::size_t>(std::find(line.begin(), line.end(), '=') - line.begin());
-  if (equals == line.size() || equals == 0) return;
+  const std::size_t equals = line.find('=');
+  if (equals == std::string_view::npos || equals == 0) return;
   const std::string_view key = line.substr(0, equals);
   const std::string_view value = line.substr(equals + 1);
   // The number's text does not depend on the case of its letters.
