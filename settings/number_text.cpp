@@ -28,15 +28,17 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // Walks the examined characters of a number, passing over the blanks among them.
 class Cursor {
  public:
-  Cursor(std::string_view text, std::size_t start) : text_(text), next_(start), end_(start) {}
+  Cursor(std::string_view text, std::size_t start) : text_(text), next_(start), end_(start) {
+    findNext();
+  }
 
   // The next character that is not a blank, upper-cased; 0 after the last one.
-  char peek() {
-    while (next_ < text_.size() && isBlank(text_[next_])) ++next_;
-    return next_ < text_.size() ? upperCased(text_[next_]) : '\0';
+  char peek() const { return peeked_; }
+  // Makes the character that `peek` gives part of the number.
+  void take() {
+    end_ = ++next_;
+    findNext();
   }
-  // Makes the character that `peek` gave part of the number.
-  void take() { end_ = ++next_; }
   // Takes a "+" or "-" if one is next; true for "-".
   bool takeSign() {
     const char c = peek();
@@ -47,9 +49,15 @@ class Cursor {
   std::size_t end() const { return end_; }
 
  private:
+  void findNext() {
+    while (next_ < text_.size() && isBlank(text_[next_])) ++next_;
+    peeked_ = next_ < text_.size() ? upperCased(text_[next_]) : '\0';
+  }
+
   std::string_view text_;
   std::size_t next_;
   std::size_t end_;
+  char peeked_ = '\0';
 };
 
 struct Decimal {
@@ -58,10 +66,10 @@ struct Decimal {
   bool hasDigits = false;
   bool hasPoint = false;
   bool hasExponent = false;
-  std::array<char, kSignificantDigits> significant{};  // without leading zeros
-  std::size_t digits = 0;                              // how many of them there are
-  long scale = 0;     // the power of ten of the last significant digit
-  long exponent = 0;  // the written exponent, held within +-kExponentBound
+  std::uint64_t significand = 0;  // the significant digits, without leading zeros, as an integer
+  std::size_t digits = 0;         // how many of them there are
+  long scale = 0;                 // the power of ten of the last significant digit
+  long exponent = 0;              // the written exponent, held within +-kExponentBound
 
   bool isEmpty() const { return !hasSign && !hasDigits && !hasPoint && !hasExponent; }
 };
@@ -77,7 +85,8 @@ void scanMantissa(Cursor& cursor, Decimal& d) {
     if (c == '0' && d.digits == 0) {
       if (d.hasPoint) --d.scale;  // a leading zero is not significant, but it has its place
     } else if (d.digits < kSignificantDigits) {
-      d.significant[d.digits++] = c;
+      d.significand = d.significand * 10 + static_cast<unsigned>(c - '0');
+      ++d.digits;
       if (d.hasPoint) --d.scale;
     } else if (!d.hasPoint) {
       ++d.scale;  // a dropped digit before the point still moves the others up
@@ -108,20 +117,16 @@ constexpr std::uint64_t kExactIntegers = std::uint64_t{1} << 53;
 double decimalValue(const Decimal& d) {
   if (d.digits == 0) return d.hasDigits && d.negative ? -0.0 : 0.0;
   const long power = d.scale + d.exponent;
-  std::uint64_t integer = 0;
-  for (std::size_t i = 0; i < d.digits; ++i) {
-    integer = integer * 10 + static_cast<unsigned>(d.significant[i] - '0');
-  }
   double magnitude = 0;
-  if (integer <= kExactIntegers && power >= -22 && power <= 22) {
+  if (d.significand <= kExactIntegers && power >= -22 && power <= 22) {
     // Both the digits and the power of ten are exact doubles, so one operation rounds correctly.
     const double scale = kExactPowersOfTen[static_cast<std::size_t>(power < 0 ? -power : power)];
-    magnitude =
-        power < 0 ? static_cast<double>(integer) / scale : static_cast<double>(integer) * scale;
+    magnitude = power < 0 ? static_cast<double>(d.significand) / scale
+                          : static_cast<double>(d.significand) * scale;
   } else {
     // The digits as an integer times a power of ten, e.g. "12345678901234567e-30".
     std::array<char, kSignificantDigits + 16> text{};
-    char* end = std::copy_n(d.significant.begin(), d.digits, text.begin());
+    char* end = std::to_chars(text.data(), text.data() + text.size() - 1, d.significand).ptr;
     *end++ = 'e';
     std::to_chars(end, text.data() + text.size() - 1, power);
     magnitude = std::strtod(text.data(), nullptr);

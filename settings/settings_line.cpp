@@ -1,8 +1,8 @@
 #include "settings/settings_line.h"
 
 #include <algorithm>
+#include <map>
 #include <new>
-#include <unordered_map>
 
 #include "common/failure.h"
 #include "common/upper_case.h"
@@ -35,19 +35,39 @@ const std::array<SettingKey, 7> kFlagKeys = {{
 
 namespace {
 
-// Every key that names a field, with the fields it names.
-std::unordered_map<std::string_view, KeyFields> keyIndex() {
-  std::unordered_map<std::string_view, KeyFields> index;
-  const auto add = [&index](const SettingKey& row, NamedFields KeyFields::*group) {
+// The longest key that names a field, "BACKGROUNDLINES", and the longest truth word, "FALSE".
+constexpr std::size_t kLongestKey = 15;
+constexpr std::size_t kLongestWord = 5;
+
+struct NamedKey {
+  std::string_view name;
+  KeyFields fields;
+};
+// Every key that names a field, with the fields it names, listed by the key's length.
+using KeyIndex = std::array<std::vector<NamedKey>, kLongestKey + 1>;
+
+// Whether texts of the same length are equal; for keys this short, a loop is cheaper than memcmp.
+bool sameCharacters(std::string_view a, std::string_view b) {
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+KeyIndex keyIndex() {
+  std::map<std::string_view, KeyFields> byName;
+  const auto add = [&byName](const SettingKey& row, NamedFields KeyFields::*group) {
     for (std::string_view name : row.names) {
       if (name.empty()) continue;
-      NamedFields& fields = index[name].*group;
+      NamedFields& fields = byName[name].*group;
       fields.names.push_back(row.field);
       fields.members.push_back(row.member);
     }
   };
   for (const SettingKey& row : kNumberKeys) add(row, &KeyFields::numbers);
   for (const SettingKey& row : kFlagKeys) add(row, &KeyFields::flags);
+  KeyIndex index;
+  for (auto& [name, fields] : byName) index.at(name.size()).push_back({name, std::move(fields)});
   return index;
 }
 
@@ -66,10 +86,6 @@ class ShortUpperCased {
   std::size_t size_;
 };
 
-// The longest key that names a field, "BACKGROUNDLINES", and the longest truth word, "FALSE".
-constexpr std::size_t kLongestKey = 15;
-constexpr std::size_t kLongestWord = 5;
-
 std::optional<float> truthWord(std::string_view value) {
   const ShortUpperCased<kLongestWord> upper(value);
   const std::string_view word = upper.view();
@@ -85,9 +101,8 @@ std::span<const std::string_view> assign(Settings& settings, const NamedFields& 
 }
 
 void apply(Settings& settings, std::string_view line, LineEffect* effect) {
-  const auto equals =
-      static_cast<std::size_t>(std::find(line.begin(), line.end(), '=') - line.begin());
-  if (equals == line.size() || equals == 0) return;
+  const std::size_t equals = line.find('=');
+  if (equals == std::string_view::npos || equals == 0) return;
   const std::string_view key = line.substr(0, equals);
   const std::string_view value = line.substr(equals + 1);
   // The number's text does not depend on the case of its letters.
@@ -113,9 +128,12 @@ void apply(Settings& settings, std::string_view line, LineEffect* effect) {
 }  // namespace
 
 const KeyFields* fieldsNamedBy(std::string_view key) {
-  static const std::unordered_map<std::string_view, KeyFields> index = keyIndex();
-  const auto found = index.find(key);
-  return found == index.end() ? nullptr : &found->second;
+  static const KeyIndex index = keyIndex();
+  if (key.size() > kLongestKey) return nullptr;
+  for (const NamedKey& entry : index[key.size()]) {
+    if (sameCharacters(entry.name, key)) return &entry.fields;
+  }
+  return nullptr;
 }
 
 void applySettingsLine(Settings& settings, std::string_view line, LineEffect* effect) {
