@@ -7,8 +7,6 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "pictures/lzw_encoder.h"
-
 namespace velmora {
 namespace {
 
@@ -119,6 +117,9 @@ void GifRecorder::start(const Screen& screen) {
 GifRecorder::Rectangle GifRecorder::changedArea(const Screen& screen) const {
   const bool samePalette = screen.palette == shown_.palette;
   const Colours colours = coloursOf(screen);
+  const auto changed = [&](int index) {
+    return colours.differ(screen.pixels[index], shown_.pixels[index]);
+  };
   Rectangle area{kScreenWidth, kScreenHeight, 0, 0};
   for (int y = 0; y < kScreenHeight; ++y) {
     const int row = y * kScreenWidth;
@@ -126,10 +127,10 @@ GifRecorder::Rectangle GifRecorder::changedArea(const Screen& screen) const {
       continue;
     }
     int left = 0;
-    while (left < kScreenWidth && !looksChanged(screen, colours, row + left)) ++left;
+    while (left < kScreenWidth && !changed(row + left)) ++left;
     if (left == kScreenWidth) continue;
     int right = kScreenWidth;
-    while (!looksChanged(screen, colours, row + right - 1)) --right;
+    while (!changed(row + right - 1)) --right;
     area = {std::min(area.left, left), std::min(area.top, y), std::max(area.right, right), y + 1};
   }
   return area;
@@ -145,11 +146,6 @@ GifRecorder::Colours GifRecorder::coloursOf(const Screen& screen) const {
   return colours;
 }
 
-// Whether a pixel shows another colour than the GIF does.
-bool GifRecorder::looksChanged(const Screen& screen, const Colours& colours, int index) const {
-  return colours.now[screen.pixels[index]] != colours.shown[shown_.pixels[index]];
-}
-
 // Makes the pending frame: the area of the screen, its unchanged pixels transparent when an index
 // is free for it. In a whole frame every pixel counts as changed.
 void GifRecorder::encode(const Screen& screen, const Rectangle& area, bool whole,
@@ -158,24 +154,28 @@ void GifRecorder::encode(const Screen& screen, const Rectangle& area, bool whole
   std::array<bool, kPaletteSize> used{};
   pending_.pixels.resize(static_cast<std::size_t>(area.width() * area.height()));
   unchanged_.clear();
+  // Rows and pixels through pointers of their own, which the stores of pixels cannot move.
+  std::uint8_t* const pixels = pending_.pixels.data();
   std::uint32_t at = 0;
   for (int y = area.top; y < area.bottom; ++y) {
+    const std::uint8_t* const now = &screen.pixels[y * kScreenWidth];
+    const std::uint8_t* const before = &shown_.pixels[y * kScreenWidth];
     for (int x = area.left; x < area.right; ++x, ++at) {
-      const int index = y * kScreenWidth + x;
-      const std::uint8_t attribute = screen.pixels[index];
-      if (!whole && !looksChanged(screen, colours, index)) {
+      const std::uint8_t attribute = now[x];
+      if (!whole && !colours.differ(attribute, before[x])) {
         unchanged_.push_back(at);
       } else {
         used[attribute] = true;
       }
-      pending_.pixels[at] = attribute;
+      pixels[at] = attribute;
     }
   }
   chooseColours(screen, used, whole);
-  for (std::uint8_t& pixel : pending_.pixels) pixel = indexOf_[pixel];
+  const std::array<std::uint8_t, kPaletteSize> indexOf = indexOf_;
+  for (std::uint32_t i = 0; i < at; ++i) pixels[i] = indexOf[pixels[i]];
   if (pending_.transparent >= 0) {
     for (const std::uint32_t i : unchanged_) {
-      pending_.pixels[i] = static_cast<std::uint8_t>(pending_.transparent);
+      pixels[i] = static_cast<std::uint8_t>(pending_.transparent);
     }
   }
   pending_.area = area;
@@ -301,7 +301,7 @@ void GifRecorder::putImage(const Rectangle& area, const ColorMapObject* table,
   // giflib has written the code size its table implies; the codes are ours (lzw_encoder.h), put
   // in blocks of up to 255 bytes, each after its length.
   const int bits = table != nullptr ? table->BitsPerPixel : gif_->SColorMap->BitsPerPixel;
-  const std::size_t codes = compressLzw(
+  const std::size_t codes = lzw_.compress(
       {pixels, static_cast<std::size_t>(area.width() * area.height())}, std::max(bits, 2), codes_);
   std::array<GifByteType, kBlockSize + 1> block;
   for (std::size_t start = 0; start < codes; start += kBlockSize) {

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "display/screen.h"
+#include "pictures/lzw_encoder.h"
 #include "pictures/output_file.h"
 #include "pictures/picture_scale.h"
 
@@ -100,12 +101,15 @@ class GifRecorder {
   struct Colours {
     std::array<int, kPaletteSize> now;
     std::array<int, kPaletteSize> shown;
+    // Whether a pixel of the screen shows another colour than the GIF does there.
+    bool differ(std::uint8_t attribute, std::uint8_t shownAttribute) const {
+      return now[attribute] != shown[shownAttribute];
+    }
   };
 
   void start(const Screen& screen);
   Rectangle changedArea(const Screen& screen) const;
   Colours coloursOf(const Screen& screen) const;
-  bool looksChanged(const Screen& screen, const Colours& colours, int index) const;
   void encode(const Screen& screen, const Rectangle& area, bool whole, std::uint64_t tick);
   void chooseColours(const Screen& screen, const std::array<bool, kPaletteSize>& used, bool whole);
   bool globalColours(const Screen& screen, const std::array<bool, kPaletteSize>& used);
@@ -135,6 +139,7 @@ class GifRecorder {
   // being made, each with an attribute that shows it.
   ColourIndex globalIndex_;
   ColourIndex localIndex_;
+  LzwEncoder lzw_;
   std::vector<std::uint8_t> codes_;  // the compressed pixels of the image being written
 };
 
