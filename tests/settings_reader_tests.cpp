@@ -184,11 +184,19 @@ TEST_F(SettingsNames, AFileThatGrowsEndsWhereItEndedWhenOpened) {
 TEST_F(SettingsNames, ThatCannotBeReadAreRefused) {
   const std::string path = write("locked.txt", 1);
   fs::permissions(path, fs::perms::none);
-  if (::access(path.c_str(), R_OK) == 0) GTEST_SKIP() << "this user reads every file";
-  OpenProblem problem = OpenProblem::kNoName;
-  EXPECT_FALSE(SettingsFile::open(path, &problem));
-  EXPECT_EQ(problem, OpenProblem::kRefused);
-  EXPECT_EQ(listing(read(path)), listing(cannotOpen()));
+  // Root reads every file, so the reading is done by a child that gives root up first.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const uid_t nobody = 65534;
+        if (::geteuid() == 0 && (::setgid(nobody) != 0 || ::setuid(nobody) != 0)) std::_Exit(2);
+        OpenProblem problem = OpenProblem::kNoName;
+        const bool refused = !SettingsFile::open(path, &problem) &&
+                             problem == OpenProblem::kRefused &&
+                             listing(read(path)) == listing(cannotOpen());
+        std::_Exit(refused ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ from selenium import webdriver
 from selenium.common.exceptions import TimeoutException
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common import utils
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
@@ -128,6 +129,17 @@ class PageAndSettings(http.server.BaseHTTPRequestHandler):
         pass
 
 
+class LoopbackService(Service):
+    """chromedriver reached at 127.0.0.1: a machine without /etc/hosts has no "localhost"."""
+
+    @property
+    def service_url(self):
+        return f"http://127.0.0.1:{self.port}"
+
+    def is_connectable(self):
+        return utils.is_connectable(self.port, "127.0.0.1")
+
+
 def chromium_options(user_data_dir):
     chosen = webdriver.ChromeOptions()
     if options.chromium:
@@ -135,6 +147,8 @@ def chromium_options(user_data_dir):
     for argument in ["--headless=new", "--disable-gpu", "--no-first-run",
                      "--disable-background-networking", "--disable-component-update",
                      "--disable-sync", f"--user-data-dir={user_data_dir}",
+                     # chromedriver talks to chromium over a pipe, not through "localhost"
+                     "--remote-debugging-pipe",
                      f"--window-size={PAGE_WIDTH},{PAGE_HEIGHT}"]:
         chosen.add_argument(argument)
     if os.geteuid() == 0:
@@ -164,7 +178,7 @@ def setUpModule():
     unittest.addModuleCleanup(profile.cleanup)
     unittest.addModuleCleanup(server.server_close)
     unittest.addModuleCleanup(server.shutdown)
-    service = Service(options.chromedriver,
+    service = LoopbackService(options.chromedriver,
                       log_path=os.path.join(options.out, "chromedriver.log"))
     driver = webdriver.Chrome(service=service, options=chromium_options(profile.name))
     unittest.addModuleCleanup(driver.quit)
