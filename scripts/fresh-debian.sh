@@ -42,8 +42,6 @@ make_base() {
 prepare_tree() {
   cp -a "$base/pristine/." "$tree/"
   cp /etc/resolv.conf "$tree/etc/resolv.conf"
-  # debootstrap writes no hosts file; an installed system has one that names localhost.
-  printf '127.0.0.1\tlocalhost\n::1\tlocalhost ip6-localhost ip6-loopback\n' >"$tree/etc/hosts"
   if [[ -f /etc/apt/sources.list.d/debian.sources ]]; then
     cp /etc/apt/sources.list.d/debian.sources "$tree/etc/apt/sources.list.d/"
     rm -f "$tree/etc/apt/sources.list"
