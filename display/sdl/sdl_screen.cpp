@@ -1,6 +1,7 @@
 #include "display/sdl/sdl_screen.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 
 #include "display/sdl/host_window.h"
@@ -40,6 +41,27 @@ bool visibleDriver() {
   if (driver != "offscreen" && driver != "dummy") return true;
   const char* asked = SDL_getenv("SDL_VIDEODRIVER");
   return asked != nullptr && named(asked, driver);
+}
+
+// True when libwayland may find a compositor: WAYLAND_DISPLAY is a socket's full path, or there
+// is a runtime folder to look for its socket in. Without either it would only complain on the
+// error output ("XDG_RUNTIME_DIR is invalid or not set") before the program says what it found.
+bool waylandReachable() {
+  const char* display = SDL_getenv("WAYLAND_DISPLAY");
+  const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+  return (display != nullptr && display[0] == '/') || (runtime != nullptr && runtime[0] == '/');
+}
+
+// SDL's video drivers, in the order it tries them, without `left_out`, as a SDL_VIDEODRIVER list.
+std::string driversWithout(std::string_view left_out) {
+  std::string list;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const std::string_view driver = SDL_GetVideoDriver(i);
+    if (driver == left_out) continue;
+    if (!list.empty()) list += ',';
+    list += driver;
+  }
+  return list;
 }
 
 // True when SDL's video will speak to an X server: DISPLAY names one, and no other driver is asked
@@ -95,6 +117,9 @@ bool SdlScreen::startVideo() {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     host_ = std::make_unique<HostWindow>(*options_.hostWindow);  // before SDL: see host_window.h
+  } else if (!waylandReachable()) {
+    // Only a default: SDL_VIDEODRIVER, when set, still decides.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, driversWithout("wayland").c_str());
   }
   xErrors_.emplace();  // before SDL's video: see x_errors.h
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;

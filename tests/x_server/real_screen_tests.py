@@ -275,11 +275,14 @@ def expect_paused_and_calm(session, run_, frame):
 
 
 def test_no_display(session, velmora, render):
-    env = {k: v for k, v in session.env.items() if k != "DISPLAY"}
+    # As in a bare login: no X server, no Wayland compositor, no runtime folder to find one in.
+    env = {k: v for k, v in session.env.items()
+           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR")}
     result = run([velmora], env=env, timeout=10, stdin=subprocess.DEVNULL)
     check(result.returncode == 0, f"exit code {result.returncode}")
     check(result.stdout == NO_VGA, f"printed {result.stdout!r}")
-    return "the message, exit code 0"
+    check(result.stderr == b"", f"said on its error output {result.stderr!r}")
+    return "the message alone, exit code 0"
 
 
 def without_display(session, velmora, arguments, directory, stderr_on_terminal):
