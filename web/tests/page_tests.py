@@ -427,6 +427,20 @@ class Layout(PageTest):
                     _, top, _, box_height = self.box("run-typed")
                     self.assertLessEqual(top + box_height, height, "the settings are out of sight")
 
+    def test_a_window_no_wider_than_3_to_2_has_the_whole_picture_in_4_to_3_above_the_panel(self):
+        for width, height in ((960, 720), (1024, 768), (1280, 1024), (600, 900)):
+            with self.subTest(f"{width} x {height}"):
+                set_page_size(width, height)
+                self.open_page()
+                self.screenshot(f"narrow-{width}x{height}.png")
+                left, top, picture_width, picture_height = self.box("screen")
+                self.assertAlmostEqual(picture_width / picture_height, 4 / 3, delta=0.005)
+                self.assertGreaterEqual(min(left, top), 0)
+                self.assertLessEqual(left + picture_width, width)
+                _, status_top, _, status_height = self.box("status")
+                self.assertGreaterEqual(status_top, top + picture_height, "the status is on it")
+                self.assertLessEqual(status_top + status_height, height, "no status in sight")
+
 
 def type_settings():
     driver.find_element(By.ID, "settings-text").send_keys("PAUSED=YES\nBL=NO\nRADIUS=40")
