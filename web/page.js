@@ -34,6 +34,7 @@
   let wasmBinary = null;
   let current = null;  // the run in progress, or the one that ended last
   let lastSource = { tail: '', bytes: null };
+  let starts = 0;  // calls of start(), so that of two made at once only the later one runs
 
   function clearCanvas() {
     context.fillStyle = '#000';
@@ -145,11 +146,13 @@
   // `tail` is the command tail, `bytes` the settings file's contents, or null when there is no
   // such file.
   async function start(source) {
+    const thisStart = ++starts;
     lastSource = source;
     if (current && !current.ended) {
       current.stopping = true;
       wake(current);
       await current.finished;
+      if (thisStart !== starts) return;  // a later start waited for the same run to end
     }
     const run = { keys: [], stopping: false, ended: false, wakeUp: null };
     run.finished = new Promise((resolve) => { run.finish = resolve; });

@@ -347,6 +347,34 @@ class Buttons(PageTest):
         self.assertEqual(self.state(), "running")
 
 
+    # From the next run on, counts the program's instances that have not ended.
+    COUNT_RUNS = """
+    window.unendedRuns = 0;
+    const create = window.createVelmora;
+    window.createVelmora = (settings) => {
+      ++window.unendedRuns;
+      const ended = settings.page.ended;
+      settings.page.ended = (exitCode) => { --window.unendedRuns; ended(exitCode); };
+      return create(settings);
+    };
+    """
+
+    def unended_runs(self):
+        return driver.execute_script("return window.unendedRuns")
+
+    def test_run_again_clicked_twice_at_once_leaves_one_program_which_end_ends(self):
+        self.open_page("?settings=paused.txt")
+        self.wait_for(self.paused_shown, "no Paused on the page of a paused start")
+        driver.execute_script(self.COUNT_RUNS + "const again = document.getElementById('restart');"
+                              "again.click(); again.click();")
+        self.wait_for(self.paused_shown, "the run again does not start paused")
+        time.sleep(0.3)
+        self.assertEqual(self.unended_runs(), 1)
+        self.click("end")
+        self.wait_for(lambda: self.state() == "ended", "the End button does not end the program")
+        self.assertEqual(self.unended_runs(), 0, "a program runs on, unseen")
+
+
 class BrowserShortcuts(PageTest):
     # A key event the page is given: whether the page took it from the browser.
     TAKEN = """
