@@ -162,24 +162,32 @@
     if (source.problem) note(source.problem);
     setState('running', '');
     const fps = address.get('fps');
-    await createVelmora({
-      page: pageFor(run),
-      wasmBinary,
-      arguments: source.tail ? [source.tail] : [],
-      preRun: [(module) => {
-        if (source.bytes) writeSettingsFile(module.FS, fileNameForTail(source.tail), source.bytes);
-        if (fps !== null) module.ENV.VELMORA_FPS = fps;
-      }],
-      print: (line) => console.log(line),
-      printErr: (line) => {
-        if (run === current) note(line);
-      },
-      onAbort: (what) => {
-        run.ended = true;
-        if (run === current) setState('ended', `The program stopped: ${what}`);
-        run.finish();
-      },
-    });
+    const stopped = (state, text) => {
+      run.ended = true;
+      if (run === current) setState(state, text);
+      run.finish();
+    };
+    try {
+      await createVelmora({
+        page: pageFor(run),
+        wasmBinary,
+        arguments: source.tail ? [source.tail] : [],
+        preRun: [(module) => {
+          if (source.bytes) writeSettingsFile(module.FS, fileNameForTail(source.tail), source.bytes);
+          if (fps !== null) module.ENV.VELMORA_FPS = fps;
+        }],
+        print: (line) => console.log(line),
+        printErr: (line) => {
+          if (run === current) note(line);
+        },
+        onAbort: (what) => stopped('ended', `The program stopped: ${what}`),
+      });
+    } catch (error) {
+      // velmora.wasm is not a program this browser can run: running it again would not help. The
+      // module has said why on its error output, as notes, as a rule.
+      stopped('failed', 'The program, velmora.wasm, did not start.');
+      if (run === current && !notes.hasChildNodes()) note(error.message);
+    }
   }
 
   function writeSettingsFile(fs, name, bytes) {
@@ -273,6 +281,10 @@
     clearCanvas();
     if (window.location.protocol === 'file:') {
       unserved();
+      return;
+    }
+    if (typeof createVelmora !== 'function') {
+      setState('failed', 'The program, velmora.js, did not load.');
       return;
     }
     window.addEventListener('keydown', onKeyDown, true);

@@ -108,19 +108,24 @@ def describe_rows(rows):
 class PageAndSettings(http.server.BaseHTTPRequestHandler):
     """Serves the page's folder and, beside it, the settings files."""
 
+    # Files served otherwise: a name with the bytes served instead, or None for none at all.
+    replaced = {}
+
     def do_GET(self):
         name = urllib.parse.unquote(urllib.parse.urlsplit(self.path).path.lstrip("/"))
         candidates = [os.path.join(options.page, name or "index.html"),
                       os.path.join(fixtures, name)]
         file = next((f for f in candidates if os.path.isfile(f)), None)
-        if file is None:
+        body = self.replaced.get(name)
+        if name not in self.replaced and file is not None:
+            with open(file, "rb") as f:
+                body = f.read()
+        if body is None:
             self.send_error(404)
             return
-        with open(file, "rb") as f:
-            body = f.read()
         self.send_response(200)
         self.send_header("Content-Type",
-                         CONTENT_TYPES.get(os.path.splitext(file)[1], "text/plain"))
+                         CONTENT_TYPES.get(os.path.splitext(file or name)[1], "text/plain"))
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         self.wfile.write(body)
@@ -427,6 +432,25 @@ class Notes(PageTest):
         self.assertIn("python3 -m http.server", self.status())
 
 
+class ProgramNotLoaded(PageTest):
+    expected_in_console = ("velmora.js - Failed to load resource",
+                           "velmora.wasm - Failed to load resource")
+
+    def tearDown(self):
+        PageAndSettings.replaced = {}
+        super().tearDown()
+
+    def test_a_part_missing_or_broken_is_said_on_the_page(self):
+        for name, served in (("velmora.js", None), ("velmora.wasm", None),
+                             ("velmora.wasm", b"\0asm\x01\0\0\0 not a program")):
+            with self.subTest(name, broken=served is not None):
+                PageAndSettings.replaced = {name: served}
+                driver.get(f"http://127.0.0.1:{server.server_address[1]}/")
+                self.wait_for(lambda: self.state() == "failed",
+                              f"the page says {self.state()}: {self.status()}")
+                self.assertIn(name, self.status())
+
+
 class Layout(PageTest):
     def tearDown(self):
         set_page_size(PAGE_WIDTH, PAGE_HEIGHT)
@@ -542,8 +566,8 @@ class Console(unittest.TestCase):
 
 def load_tests(loader, tests, pattern):
     """The console is looked at last, once every page has been used."""
-    cases = (PausedRun, KeysWithModifiers, Buttons, BrowserShortcuts, Settings, Notes, Layout,
-             FailureReport, Console)
+    cases = (PausedRun, KeysWithModifiers, Buttons, BrowserShortcuts, Settings, Notes,
+             ProgramNotLoaded, Layout, FailureReport, Console)
     return unittest.TestSuite(loader.loadTestsFromTestCase(case) for case in cases)
 
 
