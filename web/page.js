@@ -97,6 +97,19 @@
     }
   }
 
+  // Calls `then` at once if the page is in sight, else when it comes into sight.
+  function whenInSight(then) {
+    if (!document.hidden) {
+      then();
+      return;
+    }
+    document.addEventListener('visibilitychange', function inSight() {
+      if (document.hidden) return;
+      document.removeEventListener('visibilitychange', inSight);
+      then();
+    });
+  }
+
   // What the program's calls into the page do for one run.
   function pageFor(run) {
     return {
@@ -122,6 +135,11 @@
       },
       stopRequested() {
         return run.stopping;
+      },
+      // Calls `wakeUp` after `ms` milliseconds, once the page is in sight: out of sight, the
+      // program sleeps.
+      sleep(ms, wakeUp) {
+        setTimeout(() => whenInSight(wakeUp), ms);
       },
       // Calls `wakeUp` once a key press waits or the run is to stop: at once if so already.
       awaitKey(wakeUp) {

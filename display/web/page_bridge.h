@@ -17,6 +17,9 @@ void velmora_page_write(const char* bytes, int length);
 // Takes the oldest key press the page has seen: its KeyboardEvent.key as UTF-8 into `key` (at most
 // `size` bytes with the closing zero), and its modifiers as the result; -1 when there is none.
 int velmora_page_next_key(char* key, int size);
+// Suspends the program (through Asyncify) for `ms` milliseconds, and after them for as long as the
+// page is out of sight (behind another tab, in a minimised window).
+void velmora_page_sleep(int ms);
 // Suspends the program (through Asyncify) until the page has a key press waiting or wants the
 // program to end; returns at once when it has already.
 void velmora_page_await_key();

@@ -59,7 +59,7 @@ void PageKeyboard::awaitKeyPress() {
 
 void PageKeyboard::yieldToPage(double ms) {
   device_.show();
-  emscripten_sleep(static_cast<unsigned>(std::lround(ms)));
+  velmora_page_sleep(static_cast<int>(std::lround(ms)));
 }
 
 void PageKeyboard::takeKeyPresses() {

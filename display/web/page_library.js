@@ -19,6 +19,11 @@ mergeInto(LibraryManager.library, {
     stringToUTF8(press.key, key, size);
     return press.modifiers;
   },
+  velmora_page_sleep: function (ms) {
+    return Asyncify.handleSleep(function (wakeUp) {
+      Module['page'].sleep(ms, wakeUp);
+    });
+  },
   velmora_page_await_key: function () {
     return Asyncify.handleSleep(function (wakeUp) {
       Module['page'].awaitKey(wakeUp);

@@ -312,6 +312,45 @@ class PausedRun(PageTest):
         self.wait_for_canvas(expected, "the paused picture of the second run")
 
 
+class OutOfSight(PageTest):
+    # Counts the pictures the page puts on its canvas from now on, and those while it is hidden.
+    # The count stops before the page's own script hears that the page is in sight again.
+    COUNT_PICTURES = """
+    window.pictures = 0;
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function (...image) {
+      ++window.pictures;
+      return put.apply(this, image);
+    };
+    window.addEventListener('visibilitychange', () => {
+      if (document.hidden) {
+        window.picturesWhenHidden = window.pictures;
+      } else {
+        window.picturesWhileHidden = window.pictures - window.picturesWhenHidden;
+      }
+    }, true);
+    """
+
+    def pictures_in(self, seconds):
+        driver.execute_script("window.pictures = 0")
+        time.sleep(seconds)
+        return driver.execute_script("return window.pictures")
+
+    def test_behind_another_tab_the_program_sleeps_and_in_sight_again_it_goes_on(self):
+        self.open_page()  # the defaults: moving
+        driver.execute_script(self.COUNT_PICTURES)
+        self.assertGreater(self.pictures_in(0.5), 10, "the picture does not move")
+        page = driver.current_window_handle
+        driver.switch_to.new_window("tab")
+        time.sleep(1)
+        driver.close()
+        driver.switch_to.window(page)
+        self.wait_for(lambda: driver.execute_script("return !document.hidden"), "still hidden")
+        self.assertEqual(driver.execute_script("return window.picturesWhileHidden"), 0,
+                         "hidden, the page draws")
+        self.assertGreater(self.pictures_in(0.5), 10, "in sight again, the picture stands still")
+
+
 class KeysWithModifiers(PageTest):
     def test_ctrl_space_and_alt_space_end_the_program_as_space_does(self):
         expected, _ = render("paused.txt")
@@ -566,7 +605,7 @@ class Console(unittest.TestCase):
 
 def load_tests(loader, tests, pattern):
     """The console is looked at last, once every page has been used."""
-    cases = (PausedRun, KeysWithModifiers, Buttons, BrowserShortcuts, Settings, Notes,
+    cases = (PausedRun, OutOfSight, KeysWithModifiers, Buttons, BrowserShortcuts, Settings, Notes,
              ProgramNotLoaded, Layout, FailureReport, Console)
     return unittest.TestSuite(loader.loadTestsFromTestCase(case) for case in cases)
 
