@@ -471,6 +471,19 @@ class Notes(PageTest):
         self.assertIn("python3 -m http.server", self.status())
 
 
+class Accessibility(PageTest):
+    def test_the_picture_and_the_controls_have_roles_and_names(self):
+        self.open_page()
+        for element, role, name in (("screen", "image", "VELMORA's animation"),
+                                    ("pause", "button", "Pause"), ("status", "status", ""),
+                                    ("settings-text", "textbox", "Or type settings"),
+                                    ("output", "log", "Standard output")):
+            with self.subTest(element):
+                found = driver.find_element(By.ID, element)
+                self.assertEqual(found.aria_role, role)
+                self.assertIn(name, found.accessible_name)
+
+
 class ProgramNotLoaded(PageTest):
     expected_in_console = ("velmora.js - Failed to load resource",
                            "velmora.wasm - Failed to load resource")
@@ -606,7 +619,7 @@ class Console(unittest.TestCase):
 def load_tests(loader, tests, pattern):
     """The console is looked at last, once every page has been used."""
     cases = (PausedRun, OutOfSight, KeysWithModifiers, Buttons, BrowserShortcuts, Settings, Notes,
-             ProgramNotLoaded, Layout, FailureReport, Console)
+             Accessibility, ProgramNotLoaded, Layout, FailureReport, Console)
     return unittest.TestSuite(loader.loadTestsFromTestCase(case) for case in cases)
 
 
