@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the web page into OUTDIR: index.html, its script and style, velmora.js and velmora.wasm,
-# and the example settings files in examples/: static files for any web server. Needs Debian's emscripten; the build goes to BUILDDIR (default
-# build-web in the source tree).
+# and the example settings files in examples/: static files for any web server. Needs Debian's
+# emscripten; the build goes to BUILDDIR (default build-web in the source tree).
 #
 #   bash web/build.sh OUTDIR [BUILDDIR]
 set -euo pipefail

@@ -463,6 +463,7 @@ class Notes(PageTest):
         self.assertEqual(pace, "velmora: VELMORA_FPS takes a whole number from 0 to 1000, "
                                "not 'fast'")
         self.open_page("?settings=paused.txt&fps=30")
+        self.wait_for(self.paused_shown, "the program does not come to its first poll")
         self.assertEqual(self.notes(), [])
 
     def test_opened_as_a_file_it_says_how_to_serve_it(self):
