@@ -153,16 +153,28 @@
         if (run === current && !run.ended) showPaused(paused);
       },
       ended(exitCode) {
-        run.ended = true;
-        if (run === current) setState('ended', `Ended (exit code ${exitCode}).`);
-        run.finish();
+        run.end('ended', `Ended (exit code ${exitCode}).`);
       },
     };
   }
 
+  // A run of the program: the key presses it has yet to take, whether the page wants it to stop,
+  // and how it ends.
+  function newRun() {
+    const run = { keys: [], stopping: false, ended: false, wakeUp: null };
+    run.finished = new Promise((resolve) => { run.finish = resolve; });
+    // The program has ended or cannot go on; the page says so while the run is its own.
+    run.end = (state, text) => {
+      run.ended = true;
+      if (run === current) setState(state, text);
+      run.finish();
+    };
+    return run;
+  }
+
   // Ends the run in progress, if any, and starts the program afresh with a settings source:
   // `tail` is the command tail, `bytes` the settings file's contents, or null when there is no
-  // such file.
+  // such file, and `problem`, if any, what the page could not do to find it.
   async function start(source) {
     const thisStart = ++starts;
     lastSource = source;
@@ -172,19 +184,13 @@
       await current.finished;
       if (thisStart !== starts) return;  // a later start waited for the same run to end
     }
-    const run = { keys: [], stopping: false, ended: false, wakeUp: null };
-    run.finished = new Promise((resolve) => { run.finish = resolve; });
+    const run = newRun();
     current = run;
     output.textContent = '';
     notes.textContent = '';
     if (source.problem) note(source.problem);
     setState('running', '');
     const fps = address.get('fps');
-    const stopped = (state, text) => {
-      run.ended = true;
-      if (run === current) setState(state, text);
-      run.finish();
-    };
     try {
       await createVelmora({
         page: pageFor(run),
@@ -198,12 +204,12 @@
         printErr: (line) => {
           if (run === current) note(line);
         },
-        onAbort: (what) => stopped('ended', `The program stopped: ${what}`),
+        onAbort: (what) => run.end('ended', `The program stopped: ${what}`),
       });
     } catch (error) {
       // velmora.wasm is not a program this browser can run: running it again would not help. The
       // module has said why on its error output, as notes, as a rule.
-      stopped('failed', 'The program, velmora.wasm, did not start.');
+      run.end('failed', 'The program, velmora.wasm, did not start.');
       if (run === current && !notes.hasChildNodes()) note(error.message);
     }
   }
