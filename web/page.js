@@ -89,11 +89,13 @@
         target.type !== 'button' && target.type !== 'checkbox' && target.type !== 'radio';
   }
 
+  // A change the browser refuses (in a frame that may not go full screen, say) is said in a note.
   function toggleFullScreen() {
+    const refused = (error) => note(`No full screen: ${error.message}`);
     if (document.fullscreenElement) {
-      document.exitFullscreen().catch(() => {});
+      document.exitFullscreen().catch(refused);
     } else if (stage.requestFullscreen) {
-      stage.requestFullscreen().catch(() => {});
+      stage.requestFullscreen().catch(refused);
     }
   }
 

@@ -449,7 +449,8 @@ class BrowserShortcuts(PageTest):
 
 
 class Notes(PageTest):
-    expected_in_console = ("nope.txt - Failed to load resource",)
+    expected_in_console = ("nope.txt - Failed to load resource",
+                           "'requestFullscreen' on 'Element': API can only be initiated by a user")
 
     def test_a_missing_settings_file_and_a_pace_that_is_none_are_said_on_the_page(self):
         first, _ = render("nope.txt")
@@ -465,6 +466,16 @@ class Notes(PageTest):
         self.open_page("?settings=paused.txt&fps=30")
         self.wait_for(self.paused_shown, "the program does not come to its first poll")
         self.assertEqual(self.notes(), [])
+
+    def test_a_full_screen_the_browser_refuses_is_said_on_the_page(self):
+        self.open_page("?settings=paused.txt")
+        self.wait_for(self.paused_shown, "no Paused on the page of a paused start")
+        # F11 that no person pressed: the browser goes full screen only for a person's key or click.
+        driver.execute_script("document.body.dispatchEvent(new KeyboardEvent('keydown', "
+                              "{key: 'F11', code: 'F11', bubbles: true}))")
+        self.wait_for(lambda: any("full screen" in note for note in self.notes()),
+                      f"the notes are {self.notes()}")
+        self.assertIsNone(driver.execute_script("return document.fullscreenElement"))
 
     def test_opened_as_a_file_it_says_how_to_serve_it(self):
         driver.get("file://" + os.path.join(options.page, "index.html"))
