@@ -257,7 +257,7 @@
   function onKeyDown(event) {
     if (isTextField(event.target)) return;
     if (event.key === 'F11') {
-      toggleFullScreen();
+      if (!event.repeat) toggleFullScreen();  // held down, it would go in and out of full screen
       event.preventDefault();
     }
     if (!running()) return;

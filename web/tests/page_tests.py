@@ -467,12 +467,16 @@ class Notes(PageTest):
         self.wait_for(self.paused_shown, "the program does not come to its first poll")
         self.assertEqual(self.notes(), [])
 
-    def test_a_full_screen_the_browser_refuses_is_said_on_the_page(self):
+    def test_a_full_screen_the_browser_refuses_is_said_on_the_page_once_for_f11_held(self):
         self.open_page("?settings=paused.txt")
         self.wait_for(self.paused_shown, "no Paused on the page of a paused start")
         # F11 that no person pressed: the browser goes full screen only for a person's key or click.
-        driver.execute_script("document.body.dispatchEvent(new KeyboardEvent('keydown', "
-                              "{key: 'F11', code: 'F11', bubbles: true}))")
+        press_f11 = ("document.body.dispatchEvent(new KeyboardEvent('keydown', "
+                     "{key: 'F11', code: 'F11', bubbles: true, repeat: arguments[0]}))")
+        driver.execute_script(press_f11, True)  # held down: the key's repeats change nothing
+        time.sleep(0.2)
+        self.assertEqual(self.notes(), [])
+        driver.execute_script(press_f11, False)
         self.wait_for(lambda: any("full screen" in note for note in self.notes()),
                       f"the notes are {self.notes()}")
         self.assertIsNone(driver.execute_script("return document.fullscreenElement"))
