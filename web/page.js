@@ -55,8 +55,9 @@
     pausedBadge.hidden = !paused;
     pauseButton.textContent = paused ? 'Resume' : 'Pause';
     if (document.body.dataset.state === 'running') {
-      const tail = lastSource.tail ? ` with ${lastSource.tail}` : '';
-      status.textContent = paused ? `Paused${tail}: Tab or Resume goes on.` : `Running${tail}.`;
+      const name = lastSource.shownName || lastSource.tail;
+      const what = name ? ` with ${name}` : '';
+      status.textContent = paused ? `Paused${what}: Tab or Resume goes on.` : `Running${what}.`;
     }
   }
 
@@ -176,7 +177,8 @@
 
   // Ends the run in progress, if any, and starts the program afresh with a settings source:
   // `tail` is the command tail, `bytes` the settings file's contents, or null when there is no
-  // such file, and `problem`, if any, what the page could not do to find it.
+  // such file, `shownName`, if any, the name the page gives the file, and `problem`, if any, what
+  // the page could not do to find it.
   async function start(source) {
     const thisStart = ++starts;
     lastSource = source;
@@ -199,7 +201,8 @@
         wasmBinary,
         arguments: source.tail ? [source.tail] : [],
         preRun: [(module) => {
-          if (source.bytes) writeSettingsFile(module.FS, fileNameForTail(source.tail), source.bytes);
+          const name = fileNameForTail(source.tail);
+          if (source.bytes) writeSettingsFile(module.FS, name, source.bytes);
           if (fps !== null) module.ENV.VELMORA_FPS = fps;
         }],
         print: (line) => console.log(line),
@@ -331,7 +334,10 @@
     settingsFile.addEventListener('change', async () => {
       const file = settingsFile.files[0];
       if (!file) return;
-      start({ tail: SETTINGS_NAME, bytes: new Uint8Array(await file.arrayBuffer()) });
+      // Emptied, so that the same file chosen again, edited since, counts as a change.
+      settingsFile.value = '';
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      start({ tail: SETTINGS_NAME, bytes, shownName: file.name });
     });
     let binary;
     let source;

@@ -593,6 +593,18 @@ class Settings(PageTest):
                 self.assertEqual(self.state(), "running")
 
 
+    def test_a_file_opened_again_runs_with_what_it_holds_now(self):
+        edited = os.path.join(options.out, "edited.txt")
+        self.open_page()
+        for settings in ("paused.txt", "paused-rotating.txt"):
+            with self.subTest(settings):
+                shutil.copy(os.path.join(fixtures, settings), edited)
+                expected, _ = render(settings)
+                driver.find_element(By.ID, "settings-file").send_keys(edited)
+                self.wait_for_canvas(expected, f"{settings} as edited.txt")
+                self.assertIn("edited.txt", self.status())
+
+
 class FailureReport(PageTest):
     def wait_for_output(self, text):
         self.wait_for(lambda: self.output() == text,
