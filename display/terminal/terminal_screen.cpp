@@ -139,8 +139,11 @@ void TerminalScreen::refresh() {
   flush();
   if (waitingFrom_ < waiting_.size()) return;
   if (resized != 0) {
+    // Everything again, even at the size it had: a terminal that shrank and grew back between
+    // two looks dropped what its smaller size cut off.
     resized = 0;
     measure();
+    damaged_ = true;
   }
   if (!damaged_ && screen_.revision == shownRevision_) return;
   paint();
@@ -155,23 +158,18 @@ void TerminalScreen::measure() {
   }
   // Cells of 8 x 16 pixels unless the terminal tells their size.
   const bool told = size.ws_xpixel >= size.ws_col && size.ws_ypixel >= size.ws_row;
-  const int cellWidth = told ? size.ws_xpixel / size.ws_col : kCellWidth;
-  const int cellHeight = told ? size.ws_ypixel / size.ws_row : kCellHeight;
-  CellFrame frame;
+  cellWidth_ = told ? size.ws_xpixel / size.ws_col : kCellWidth;
+  cellHeight_ = told ? size.ws_ypixel / size.ws_row : kCellHeight;
   if (pixels_) {
     // The last row stays free: an image that reached it would make the terminal scroll.
-    frame = letterbox(size.ws_col, std::max(size.ws_row - 1, 1), cellWidth, cellHeight);
-    frame.rows = size.ws_row;
+    frame_ = letterbox(size.ws_col, std::max(size.ws_row - 1, 1), cellWidth_, cellHeight_);
+    frame_.rows = size.ws_row;
   } else if (told) {
-    frame = letterbox(size.ws_col, size.ws_row, size.ws_xpixel * size.ws_row,
-                      size.ws_ypixel * size.ws_col);
+    frame_ = letterbox(size.ws_col, size.ws_row, size.ws_xpixel * size.ws_row,
+                       size.ws_ypixel * size.ws_col);
   } else {
-    frame = letterbox(size.ws_col, size.ws_row, kCellWidth, kCellHeight);
+    frame_ = letterbox(size.ws_col, size.ws_row, kCellWidth, kCellHeight);
   }
-  if (frame != frame_ || cellWidth != cellWidth_ || cellHeight != cellHeight_) damaged_ = true;
-  frame_ = frame;
-  cellWidth_ = cellWidth;
-  cellHeight_ = cellHeight;
 }
 
 void TerminalScreen::paint() {

@@ -247,9 +247,18 @@ def test_resize_letterboxes_again(tools):
         for columns, rows in sizes:
             r.tmux("resize-window", "-t", "velmora-test", "-x", str(columns), "-y", str(rows))
             await_cells(r.tmux, r.expected("direct", columns, rows))
+        # Shrunk and grown back before the program looks: one SIGWINCH, the size as it was, and
+        # the rows the terminal dropped meanwhile to be drawn again.
+        pid = r.tmux.program_pid()
+        os.kill(pid, signal.SIGSTOP)
+        r.tmux("resize-window", "-t", "velmora-test", "-x", "60", "-y", "10")
+        r.tmux("resize-window", "-t", "velmora-test", "-x", "60", "-y", "40")
+        os.kill(pid, signal.SIGCONT)
+        await_cells(r.tmux, r.expected("direct", 60, 40))
         r.tmux.keys("Space")
         r.tmux.expect_terminal_back("Space after resizing")
-    return "120 x 40, then 200 x 40 and 60 x 40: the picture letter-boxed anew each time"
+    return ("120 x 40, then 200 x 40, 60 x 40, and 60 x 10 and back unseen: the picture "
+            "letter-boxed anew each time")
 
 
 def test_failure_report_waits_for_a_key(tools):
