@@ -97,7 +97,7 @@ bool TerminalScreen::enterMode() {
   std::signal(SIGPIPE, SIG_IGN);
 
   if (!terminal_) terminal_ = detectTerminal(environ);
-  mode_ = options_.mode.value_or(askTerminal(STDIN_FILENO, output_, environ));
+  mode_ = options_.mode ? *options_.mode : askTerminal(STDIN_FILENO, output_, environ);
   if (mode_ == TerminalMode::kSymbols) {
     picture_.emplace(takesDirectColours(terminal_.get()) ? CellColours::kDirect
                                                          : CellColours::kIndexed);
@@ -115,11 +115,13 @@ bool TerminalScreen::enterMode() {
 }
 
 void TerminalScreen::leaveMode() {
-  leavePicture();
+  // The input modes first: they take no time, while a terminal that takes no output holds
+  // leavePicture up to kLastWrite, longer than a quit signal leaves the program.
   if (savedInput_) {
     tcsetattr(STDIN_FILENO, TCSANOW, &*savedInput_);
     savedInput_.reset();
   }
+  leavePicture();
   if (output_ >= 0) {
     ::close(output_);
     output_ = -1;
