@@ -49,6 +49,9 @@ bool takesDirectColours(ChafaTermInfo* terminal);
 // terminal (the Linux console takes them, showing the nearest of its 16 colours).
 void addMissingSequences(ChafaTermInfo* terminal);
 
+// Appends the sequence that moves `terminal`'s cursor to `column` and `row`, counted from 0.
+void appendCursorMove(ChafaTermInfo* terminal, int column, int row, std::string& bytes);
+
 // How a terminal takes colours: 24-bit red, green and blue, or the 256 indexed colours.
 enum class CellColours { kDirect, kIndexed };
 

@@ -108,7 +108,7 @@ bool TerminalScreen::enterMode() {
 
   held_.hold();
   showingPicture_ = true;
-  writeAll(std::string(kTakeScreen));
+  writeAll(kTakeScreen);
   measure();
   damaged_ = true;
   return true;
@@ -132,7 +132,7 @@ void TerminalScreen::leavePicture() {
   if (!showingPicture_) return;
   showingPicture_ = false;
   // The rest of a picture first, so that no sequence is left half written.
-  writeAll(std::string(kGiveScreen));
+  writeAll(kGiveScreen);
   held_.release();
 }
 
@@ -209,7 +209,7 @@ void TerminalScreen::flush() {
 }
 
 // Writes `bytes` after what waits, waiting for the terminal to take them, but not for ever.
-void TerminalScreen::writeAll(const std::string& bytes) {
+void TerminalScreen::writeAll(std::string_view bytes) {
   waiting_ += bytes;
   const auto deadline = Clock::now() + kLastWrite;
   for (;;) {

@@ -92,7 +92,7 @@ class TerminalScreen : public VideoDevice {
   void measure();
   void paint();
   void flush();
-  void writeAll(const std::string& bytes);
+  void writeAll(std::string_view bytes);
 
   const Screen& screen_;
   const TerminalOptions options_;
