@@ -353,11 +353,17 @@ class BareTerminal:
                 break
         return self.output
 
-    def ended(self, seconds=5):
-        try:
-            self.process.wait(timeout=seconds)
-        except subprocess.TimeoutExpired:
-            raise CheckFailed(f"velmora did not end within {seconds} s") from None
+    def ended(self, seconds=5, reading=False):
+        """The exit code; `reading`: what the program writes meanwhile is read."""
+        deadline = time.monotonic() + seconds
+        while self.process.poll() is None:
+            check(time.monotonic() < deadline, f"velmora did not end within {seconds} s")
+            if reading:
+                self.read(0.05)
+            else:
+                time.sleep(0.05)
+        if reading:
+            self.read(0.1)
         return self.process.returncode
 
     def __enter__(self):
@@ -378,8 +384,7 @@ def test_a_mode_set_in_the_environment_asks_nothing(tools):
         shown = t.read(1)
         check(b"\x1b[?1049h" in shown, f"no picture: {shown[:200]!r}")
         os.write(t.terminal, b" ")
-        t.read(2)
-        check(t.ended() == 0, "Space: a non-zero exit code")
+        check(t.ended(reading=True) == 0, "Space: a non-zero exit code")
         asked = [question for question in QUESTIONS if question in t.output]
         check(not asked, f"the terminal was asked {asked!r}")
     return "the picture, no question, and the end on Space"
