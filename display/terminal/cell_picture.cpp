@@ -106,7 +106,7 @@ void appendCursorMove(ChafaTermInfo* terminal, int column, int row, std::string&
   });
 }
 
-CellFrame letterbox(int columns, int rows, int cellWidth, int cellHeight) {
+CellFrame letterbox(int columns, int rows, long long cellWidth, long long cellHeight) {
   CellFrame frame{columns, rows, 0, 0, 0, 0};
   if (columns <= 0 || rows <= 0) return frame;
   frame.height = rows;

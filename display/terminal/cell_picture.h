@@ -75,8 +75,9 @@ struct CellFrame {
 };
 
 // The largest 4:3 picture in a terminal of columns x rows cells, each cellWidth x cellHeight
-// pixels (any unit: only their ratio counts), centred.
-CellFrame letterbox(int columns, int rows, int cellWidth, int cellHeight);
+// pixels (any unit: only their ratio counts, so that the terminal's pixels times its cells in the
+// other direction will do), centred.
+CellFrame letterbox(int columns, int rows, long long cellWidth, long long cellHeight);
 
 class CellPicture {
  public:

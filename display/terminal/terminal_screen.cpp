@@ -167,8 +167,9 @@ void TerminalScreen::measure() {
     frame_ = letterbox(size.ws_col, std::max(size.ws_row - 1, 1), cellWidth_, cellHeight_);
     frame_.rows = size.ws_row;
   } else if (told) {
-    frame_ = letterbox(size.ws_col, size.ws_row, size.ws_xpixel * size.ws_row,
-                       size.ws_ypixel * size.ws_col);
+    frame_ =
+        letterbox(size.ws_col, size.ws_row, static_cast<long long>(size.ws_xpixel) * size.ws_row,
+                  static_cast<long long>(size.ws_ypixel) * size.ws_col);
   } else {
     frame_ = letterbox(size.ws_col, size.ws_row, kCellWidth, kCellHeight);
   }
