@@ -121,7 +121,7 @@ TEST(TerminalKeys, AnUnfinishedSequenceThatTimesOutIsEscAndItsCharacters) {
   EXPECT_EQ(taken(buffer), (std::vector<std::string>{"\x1b", "["}));
 }
 
-TEST(TerminalKeys, KeysBeyondTheBuffersSixteenAreDropped) {
+TEST(TerminalKeys, KeysBeyondTheBuffersFifteenAreDropped) {
   KeystrokeBuffer buffer;
   TerminalKeys keys;
   keys.take(std::string(20, 'k'), Clock::now(), buffer);
