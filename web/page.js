@@ -201,8 +201,9 @@
         wasmBinary,
         arguments: source.tail ? [source.tail] : [],
         preRun: [(module) => {
-          const name = fileNameForTail(source.tail);
-          if (source.bytes) writeSettingsFile(module.FS, name, source.bytes);
+          if (source.bytes) {
+            writeSettingsFile(module.FS, fileNameForTail(source.tail), source.bytes);
+          }
           if (fps !== null) module.ENV.VELMORA_FPS = fps;
         }],
         print: (line) => console.log(line),
