@@ -175,12 +175,14 @@ std::unique_ptr<Presenter> SdlScreen::choosePresenter() {
   if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr) {
     return RendererPresenter::create(window_, RendererPresenter::Kind::kAny, vsync);
   }
-  // A host's window keeps the visual its owner chose, which an OpenGL context need not accept;
-  // the window surface takes any.
-  if (options_.hostWindow) return SurfacePresenter::create(window_);
-  if (auto hardware =
-          RendererPresenter::create(window_, RendererPresenter::Kind::kHardware, vsync)) {
-    return hardware;
+  // A host's window keeps the visual its owner chose, which an OpenGL context need not accept:
+  // there the window surface comes first. SDL makes no window surface for some visuals (30 bits
+  // a pixel), where its renderer is the way left.
+  if (!options_.hostWindow) {
+    if (auto hardware =
+            RendererPresenter::create(window_, RendererPresenter::Kind::kHardware, vsync)) {
+      return hardware;
+    }
   }
   if (auto surface = SurfacePresenter::create(window_)) return surface;
   return RendererPresenter::create(window_, RendererPresenter::Kind::kAny, vsync);

@@ -28,12 +28,14 @@ CLK_TCK = os.sysconf("SC_CLK_TCK")
 
 class XSession:
     """Xvfb on the display numbered `display` (by default one it picks itself) with a screen of
-    `size` (by default SCREEN_WIDTH x SCREEN_HEIGHT), with evilwm managing the windows unless
-    `manager` is False: a bare X server, as a kiosk or `xinit velmora` has it."""
+    `size` (by default SCREEN_WIDTH x SCREEN_HEIGHT) and `depth` bits a pixel, with evilwm
+    managing the windows unless `manager` is False: a bare X server, as a kiosk or `xinit velmora`
+    has it."""
 
-    def __init__(self, display=None, size=(SCREEN_WIDTH, SCREEN_HEIGHT), manager=True):
+    def __init__(self, display=None, size=(SCREEN_WIDTH, SCREEN_HEIGHT), manager=True, depth=24):
         self.display = [] if display is None else [f":{display}"]
         self.size = size
+        self.depth = depth
         self.with_manager = manager
 
     def __enter__(self):
@@ -41,7 +43,7 @@ class XSession:
         width, height = self.size
         self.server = subprocess.Popen(
             ["Xvfb", *self.display, "-displayfd", str(write_end), "-screen", "0",
-             f"{width}x{height}x24", "-nolisten", "tcp", "-noreset"],
+             f"{width}x{height}x{self.depth}", "-nolisten", "tcp", "-noreset"],
             pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as display_number:
@@ -145,8 +147,14 @@ def raw_picture(path):
     return b"".join(levels[a * 3:a * 3 + 3] for a in attributes)
 
 
-def differing_rows(a, b):
-    return [y for y in range(200) if a[y * 960:(y + 1) * 960] != b[y * 960:(y + 1) * 960]]
+def differing_rows(a, b, tolerance=0):
+    """The rows of two 320 x 200 pictures in which a channel differs by more than `tolerance`."""
+    def differ(y):
+        row_a, row_b = a[y * 960:(y + 1) * 960], b[y * 960:(y + 1) * 960]
+        if row_a == row_b or len(row_a) != len(row_b):
+            return row_a != row_b
+        return any(abs(p - q) > tolerance for p, q in zip(row_a, row_b))
+    return [y for y in range(200) if differ(y)]
 
 
 def shell_terminal(fd):
