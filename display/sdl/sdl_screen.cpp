@@ -145,10 +145,11 @@ bool SdlScreen::openWindow() {
   }
   window_ = SDL_CreateWindow(kTitle, place.x, place.y, place.w, place.h, flags);
   if (window_ == nullptr) return false;
-  SDL_SetWindowMinimumSize(window_, kFrameWidth, kFrameHeight);
-  setIcon();
   presenter_ = choosePresenter();
   if (presenter_ == nullptr) return false;
+  // Only now: a window made anew for an OpenGL renderer has lost the size hints of the first.
+  SDL_SetWindowMinimumSize(window_, kFrameWidth, kFrameHeight);
+  setIcon();
   xErrors_->follow(window_);
   SDL_StopTextInput();  // keystrokes come from the key events; no input method is wanted
   SDL_ShowCursor(fullScreen() ? SDL_DISABLE : SDL_ENABLE);

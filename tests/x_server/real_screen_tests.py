@@ -451,17 +451,23 @@ def full_screen_without_a_window_manager(bare, velmora, render, directory):
 
 
 def test_renderer(session, velmora, render):
-    run_ = Velmora(session, velmora, VELMORA_WINDOWED="1", VELMORA_SCALE="2",
-                   SDL_RENDER_DRIVER="software")
-    try:
-        x, y, width, height = session.geometry(run_.window)
-        check((width, height) == (640, 480), f"the window is {width} x {height}")
-        expect_paused_and_calm(session, run_, (x, y, 640, 480))
-        run_.process.send_signal(signal.SIGINT)
-        took = run_.expect_end("SIGINT")
-        return f"SDL's renderer shows the same picture; SIGINT ended it in {took:.2f} s"
-    finally:
-        run_.kill()
+    ended = []
+    # An OpenGL renderer makes SDL make the window anew; where there is no OpenGL, SDL falls back
+    # on its software renderer.
+    for driver in ("software", "opengl"):
+        run_ = Velmora(session, velmora, VELMORA_WINDOWED="1", VELMORA_SCALE="2",
+                       SDL_RENDER_DRIVER=driver)
+        try:
+            x, y, width, height = session.geometry(run_.window)
+            check((width, height) == (640, 480), f"{driver}: the window is {width} x {height}")
+            hints = run(["xprop", "-id", run_.window, "WM_NORMAL_HINTS"], env=session.env).stdout
+            check(b"minimum size: 320 by 240" in hints, f"{driver}: size hints {hints!r}")
+            expect_paused_and_calm(session, run_, (x, y, 640, 480))
+            run_.process.send_signal(signal.SIGINT)
+            ended.append(f"{driver} in {run_.expect_end('SIGINT'):.2f} s")
+        finally:
+            run_.kill()
+    return f"SDL's renderers show the same picture; SIGINT ended them: {', '.join(ended)}"
 
 
 def test_other_ways_to_end(session, velmora, render):
