@@ -86,8 +86,7 @@ SdlScreen::~SdlScreen() {
 }
 
 bool SdlScreen::enterMode() {
-  if (!startVideo()) return false;
-  if (options_.hostWindow ? openHostWindow() : openWindow()) return true;
+  if (startVideo() && (options_.hostWindow ? openHostWindow() : openWindow())) return true;
   leaveMode();
   return false;
 }
@@ -122,10 +121,7 @@ bool SdlScreen::startVideo() {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, driversWithout("wayland").c_str());
   }
   xErrors_.emplace();  // before SDL's video: see x_errors.h
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  if (visibleDriver()) return true;
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  return false;
+  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && visibleDriver();
 }
 
 bool SdlScreen::openWindow() {
