@@ -304,10 +304,17 @@ void SdlScreen::windowEvent(const SDL_WindowEvent& event) {
 
 // What a frame costs follows the window's size: our window is held within the desktop, however
 // large a size someone asks for. The window manager is asked to; without one, the size is put back.
+// The largest size is only set when it changes: SDL's X11 driver also puts the window back where
+// it thinks it is, which, behind a window manager's frame, moves it by the frame's border.
 void SdlScreen::keepWithinDesktop() {
   SDL_Rect desktop;
   if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &desktop) != 0) return;
-  SDL_SetWindowMaximumSize(window_, desktop.w, desktop.h);
+  int largestWidth = 0;
+  int largestHeight = 0;
+  SDL_GetWindowMaximumSize(window_, &largestWidth, &largestHeight);
+  if (largestWidth != desktop.w || largestHeight != desktop.h) {
+    SDL_SetWindowMaximumSize(window_, desktop.w, desktop.h);
+  }
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(window_, &width, &height);

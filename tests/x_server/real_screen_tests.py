@@ -379,9 +379,15 @@ def test_window_icon_and_sizes(session, velmora, render):
         hints = run(["xprop", "-id", run_.window, "WM_NORMAL_HINTS"], env=session.env).stdout
         check(b"minimum size: 320 by 240" in hints, f"size hints {hints!r}")
         session.xdotool("windowsize", "--sync", run_.window, "100", "100")
-        _, _, width, height = session.geometry(run_.window)
+        x, y, width, height = session.geometry(run_.window)
         check((width, height) == (320, 240),
               f"shrunk to 100 x 100, the window is {width} x {height}")
+        # Resized, the window stays where it is (evilwm draws a border around it).
+        for size in ("640 480", "800 600", "700 500"):
+            session.xdotool("windowsize", "--sync", run_.window, *size.split())
+            time.sleep(0.2)
+        moved_to = session.geometry(run_.window)[:2]
+        check(moved_to == (x, y), f"resized three times, the window moved from {(x, y)} to {moved_to}")
         # The launcher's icon: the 4:3 picture on a transparent square of 64.
         width, height, pixels = window_icon(session, run_.window)
         check((width, height) == (64, 64), f"the icon is {width} x {height}")
