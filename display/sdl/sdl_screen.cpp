@@ -136,20 +136,23 @@ bool SdlScreen::openWindow() {
     flags |= SDL_WINDOW_BORDERLESS;
     place = screenBounds();
     covering_ = true;
-  } else if (!options_.windowed) {
-    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   }
   window_ = SDL_CreateWindow(kTitle, place.x, place.y, place.w, place.h, flags);
   if (window_ == nullptr) return false;
   presenter_ = choosePresenter();
   if (presenter_ == nullptr) return false;
-  // Only now: a window made anew for an OpenGL renderer has lost the size hints of the first.
+  // The limits of the size only now, and before full screen: a window made anew for an OpenGL
+  // renderer has lost those of the first, and SDL tells none to a full-screen window, nor
+  // later, when it leaves full screen.
   SDL_SetWindowMinimumSize(window_, kFrameWidth, kFrameHeight);
+  keepWithinDesktop();
+  if (!options_.windowed && !coversScreenItself_) {
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
   setIcon();
   xErrors_->follow(window_);
   SDL_StopTextInput();  // keystrokes come from the key events; no input method is wanted
   SDL_ShowCursor(fullScreen() ? SDL_DISABLE : SDL_ENABLE);
-  keepWithinDesktop();
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
   startPresenting();

@@ -361,6 +361,14 @@ def test_window(session, velmora, render):
         run_.kill()
 
 
+def expect_size_limits(session, window, what):
+    """The window manager is told the window's smallest size, one 4:3 frame of 320 x 240, and its
+    largest, the screen's."""
+    hints = run(["xprop", "-id", window, "WM_NORMAL_HINTS"], env=session.env).stdout
+    limits = (b"minimum size: 320 by 240", f"maximum size: {SCREEN_WIDTH} by {SCREEN_HEIGHT}".encode())
+    check(all(limit in hints for limit in limits), f"{what}: size hints {hints!r}")
+
+
 def window_icon(session, window):
     """The window's _NET_WM_ICON: its width, height and 0xAARRGGBB pixels."""
     shown = session.xprop_numbers(window, "_NET_WM_ICON")
@@ -376,8 +384,7 @@ def test_window_icon_and_sizes(session, velmora, render):
         _, _, width, height = session.geometry(run_.window)
         check((width, height) == (1280, 960),
               f"VELMORA_SCALE=16: the window is {width} x {height}")
-        hints = run(["xprop", "-id", run_.window, "WM_NORMAL_HINTS"], env=session.env).stdout
-        check(b"minimum size: 320 by 240" in hints, f"size hints {hints!r}")
+        expect_size_limits(session, run_.window, "VELMORA_SCALE=16")
         session.xdotool("windowsize", "--sync", run_.window, "100", "100")
         x, y, width, height = session.geometry(run_.window)
         check((width, height) == (320, 240),
@@ -415,6 +422,7 @@ def test_full_screen(session, velmora, render):
         time.sleep(0.5)
         _, _, width, height = session.geometry(run_.window)
         check((width, height) == (960, 720), f"Alt+Enter gave a window of {width} x {height}")
+        expect_size_limits(session, run_.window, "the window that Alt+Enter gave")
         run_.process.send_signal(signal.SIGTERM)
         took = run_.expect_end("SIGTERM")
         return f"a 1280 x 960 frame, paused {share:.1%}, Alt+Enter, SIGTERM ended it in {took:.2f} s"
@@ -466,8 +474,7 @@ def test_renderer(session, velmora, render):
         try:
             x, y, width, height = session.geometry(run_.window)
             check((width, height) == (640, 480), f"{driver}: the window is {width} x {height}")
-            hints = run(["xprop", "-id", run_.window, "WM_NORMAL_HINTS"], env=session.env).stdout
-            check(b"minimum size: 320 by 240" in hints, f"{driver}: size hints {hints!r}")
+            expect_size_limits(session, run_.window, driver)
             expect_paused_and_calm(session, run_, (x, y, 640, 480))
             run_.process.send_signal(signal.SIGINT)
             ended.append(f"{driver} in {run_.expect_end('SIGINT'):.2f} s")
