@@ -242,8 +242,9 @@ SDL_Rect SdlScreen::screenBounds() const {
 }
 
 // Full screen without a window manager: the window itself covers the screen, or goes back to its
-// windowed size in the screen's middle.
+// windowed size, the last it had, in the screen's middle.
 void SdlScreen::cover(bool whole) {
+  if (whole && !covering_) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
   const SDL_Rect screen = screenBounds();
   const SDL_Rect place = whole ? screen
                                : SDL_Rect{screen.x + (screen.w - windowedWidth_) / 2,

@@ -452,11 +452,18 @@ def full_screen_without_a_window_manager(bare, velmora, render, directory):
         time.sleep(0.5)
         rows = differing_rows(frame_picture(bare.screenshot(), (80, 0, 640, 480)), expected)
         check(not rows, f"at 800 x 480 the frame differs in rows {rows[:8]}")
-        for wanted in ((160, 152, 960, 720), (0, 0, SCREEN_WIDTH, SCREEN_HEIGHT)):
+        # Alt+Enter back and forth; a window given a size of its own goes back to that size, as
+        # SDL does it behind a window manager.
+        whole = (0, 0, SCREEN_WIDTH, SCREEN_HEIGHT)
+        for step in ((160, 152, 960, 720), whole, (160, 152, 960, 720), "640 480", whole,
+                     (320, 272, 640, 480)):
+            if isinstance(step, str):
+                bare.xdotool("windowsize", "--sync", run_.window, *step.split())
+                continue
             bare.press(run_.window, "alt+Return")
             time.sleep(0.5)
             geometry = bare.geometry(run_.window)
-            check(geometry == wanted, f"Alt+Enter gave {geometry}, not {wanted}")
+            check(geometry == step, f"Alt+Enter gave {geometry}, not {step}")
         bare.press(run_.window, "space")
         run_.expect_end("Space")
         return "the whole screen, a 4:3 frame equal to velmora-render's at every pixel's centre"
