@@ -365,7 +365,8 @@ def expect_size_limits(session, window, what):
     """The window manager is told the window's smallest size, one 4:3 frame of 320 x 240, and its
     largest, the screen's."""
     hints = run(["xprop", "-id", window, "WM_NORMAL_HINTS"], env=session.env).stdout
-    limits = (b"minimum size: 320 by 240", f"maximum size: {SCREEN_WIDTH} by {SCREEN_HEIGHT}".encode())
+    limits = (b"minimum size: 320 by 240",
+              f"maximum size: {SCREEN_WIDTH} by {SCREEN_HEIGHT}".encode())
     check(all(limit in hints for limit in limits), f"{what}: size hints {hints!r}")
 
 
@@ -394,7 +395,8 @@ def test_window_icon_and_sizes(session, velmora, render):
             session.xdotool("windowsize", "--sync", run_.window, *size.split())
             time.sleep(0.2)
         moved_to = session.geometry(run_.window)[:2]
-        check(moved_to == (x, y), f"resized three times, the window moved from {(x, y)} to {moved_to}")
+        check(moved_to == (x, y),
+              f"resized three times, the window moved from {(x, y)} to {moved_to}")
         # The launcher's icon: the 4:3 picture on a transparent square of 64.
         width, height, pixels = window_icon(session, run_.window)
         check((width, height) == (64, 64), f"the icon is {width} x {height}")
