@@ -1,5 +1,6 @@
 #include "display/quit_signals.h"
 
+#include <pthread.h>
 #include <semaphore.h>
 #include <unistd.h>
 
@@ -38,7 +39,14 @@ void catchQuitSignals() {
   static std::once_flag started;
   std::call_once(started, [] {
     sem_init(&quitting, 0, 0);
+    // The thread starts with every signal blocked, so that a quit signal always reaches the
+    // program's own thread and wakes whatever that waits in.
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &before);
     std::thread(endWhateverWaits).detach();
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
   });
   struct sigaction action {};
   action.sa_handler = noteQuitSignal;
