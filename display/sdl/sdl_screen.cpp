@@ -86,8 +86,7 @@ SdlScreen::~SdlScreen() {
 }
 
 bool SdlScreen::enterMode() {
-  if (!startVideo()) return false;
-  if (options_.hostWindow ? openHostWindow() : openWindow()) return true;
+  if (startVideo() && (options_.hostWindow ? openHostWindow() : openWindow())) return true;
   leaveMode();
   return false;
 }
@@ -122,10 +121,7 @@ bool SdlScreen::startVideo() {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, driversWithout("wayland").c_str());
   }
   xErrors_.emplace();  // before SDL's video: see x_errors.h
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  if (visibleDriver()) return true;
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  return false;
+  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && visibleDriver();
 }
 
 bool SdlScreen::openWindow() {
@@ -140,19 +136,23 @@ bool SdlScreen::openWindow() {
     flags |= SDL_WINDOW_BORDERLESS;
     place = screenBounds();
     covering_ = true;
-  } else if (!options_.windowed) {
-    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   }
   window_ = SDL_CreateWindow(kTitle, place.x, place.y, place.w, place.h, flags);
   if (window_ == nullptr) return false;
-  SDL_SetWindowMinimumSize(window_, kFrameWidth, kFrameHeight);
-  setIcon();
   presenter_ = choosePresenter();
   if (presenter_ == nullptr) return false;
+  // The limits of the size only now, and before full screen: a window made anew for an OpenGL
+  // renderer has lost those of the first, and SDL tells none to a full-screen window, nor
+  // later, when it leaves full screen.
+  SDL_SetWindowMinimumSize(window_, kFrameWidth, kFrameHeight);
+  keepWithinDesktop();
+  if (!options_.windowed && !coversScreenItself_) {
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+  setIcon();
   xErrors_->follow(window_);
   SDL_StopTextInput();  // keystrokes come from the key events; no input method is wanted
   SDL_ShowCursor(fullScreen() ? SDL_DISABLE : SDL_ENABLE);
-  keepWithinDesktop();
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
   startPresenting();
@@ -175,12 +175,14 @@ std::unique_ptr<Presenter> SdlScreen::choosePresenter() {
   if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr) {
     return RendererPresenter::create(window_, RendererPresenter::Kind::kAny, vsync);
   }
-  // A host's window keeps the visual its owner chose, which an OpenGL context need not accept;
-  // the window surface takes any.
-  if (options_.hostWindow) return SurfacePresenter::create(window_);
-  if (auto hardware =
-          RendererPresenter::create(window_, RendererPresenter::Kind::kHardware, vsync)) {
-    return hardware;
+  // A host's window keeps the visual its owner chose, which an OpenGL context need not accept:
+  // there the window surface comes first. SDL makes no window surface for some visuals (30 bits
+  // a pixel), where its renderer is the way left.
+  if (!options_.hostWindow) {
+    if (auto hardware =
+            RendererPresenter::create(window_, RendererPresenter::Kind::kHardware, vsync)) {
+      return hardware;
+    }
   }
   if (auto surface = SurfacePresenter::create(window_)) return surface;
   return RendererPresenter::create(window_, RendererPresenter::Kind::kAny, vsync);
@@ -240,8 +242,9 @@ SDL_Rect SdlScreen::screenBounds() const {
 }
 
 // Full screen without a window manager: the window itself covers the screen, or goes back to its
-// windowed size in the screen's middle.
+// windowed size, the last it had, in the screen's middle.
 void SdlScreen::cover(bool whole) {
+  if (whole && !covering_) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
   const SDL_Rect screen = screenBounds();
   const SDL_Rect place = whole ? screen
                                : SDL_Rect{screen.x + (screen.w - windowedWidth_) / 2,
@@ -305,10 +308,17 @@ void SdlScreen::windowEvent(const SDL_WindowEvent& event) {
 
 // What a frame costs follows the window's size: our window is held within the desktop, however
 // large a size someone asks for. The window manager is asked to; without one, the size is put back.
+// The largest size is only set when it changes: SDL's X11 driver also puts the window back where
+// it thinks it is, which, behind a window manager's frame, moves it by the frame's border.
 void SdlScreen::keepWithinDesktop() {
   SDL_Rect desktop;
   if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &desktop) != 0) return;
-  SDL_SetWindowMaximumSize(window_, desktop.w, desktop.h);
+  int largestWidth = 0;
+  int largestHeight = 0;
+  SDL_GetWindowMaximumSize(window_, &largestWidth, &largestHeight);
+  if (largestWidth != desktop.w || largestHeight != desktop.h) {
+    SDL_SetWindowMaximumSize(window_, desktop.w, desktop.h);
+  }
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(window_, &width, &height);

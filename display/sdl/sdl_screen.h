@@ -23,7 +23,8 @@
 // becomes (see host_window.h). The host owns the window, the keyboard and the mouse: we take no
 // focus, grab nothing, leave its cursor alone, ask for none of its input events and never destroy
 // it; and we draw through the window surface (or the renderer that SDL_RENDER_DRIVER names),
-// which works on whatever visual the host chose.
+// which works on whatever visual the host chose, and through SDL's renderer where SDL has no
+// window surface for that visual (30 bits a pixel).
 // An id that names no window, or a window that cannot be drawn in (InputOnly), fails entering the
 // mode; a window that its host destroys is `lost`, as is our own when another program destroys it.
 #pragma once

@@ -28,12 +28,14 @@ CLK_TCK = os.sysconf("SC_CLK_TCK")
 
 class XSession:
     """Xvfb on the display numbered `display` (by default one it picks itself) with a screen of
-    `size` (by default SCREEN_WIDTH x SCREEN_HEIGHT), with evilwm managing the windows unless
-    `manager` is False: a bare X server, as a kiosk or `xinit velmora` has it."""
+    `size` (by default SCREEN_WIDTH x SCREEN_HEIGHT) and `depth` bits a pixel, with evilwm
+    managing the windows unless `manager` is False: a bare X server, as a kiosk or `xinit velmora`
+    has it."""
 
-    def __init__(self, display=None, size=(SCREEN_WIDTH, SCREEN_HEIGHT), manager=True):
+    def __init__(self, display=None, size=(SCREEN_WIDTH, SCREEN_HEIGHT), manager=True, depth=24):
         self.display = [] if display is None else [f":{display}"]
         self.size = size
+        self.depth = depth
         self.with_manager = manager
 
     def __enter__(self):
@@ -41,7 +43,7 @@ class XSession:
         width, height = self.size
         self.server = subprocess.Popen(
             ["Xvfb", *self.display, "-displayfd", str(write_end), "-screen", "0",
-             f"{width}x{height}x24", "-nolisten", "tcp", "-noreset"],
+             f"{width}x{height}x{self.depth}", "-nolisten", "tcp", "-noreset"],
             pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as display_number:
@@ -145,8 +147,14 @@ def raw_picture(path):
     return b"".join(levels[a * 3:a * 3 + 3] for a in attributes)
 
 
-def differing_rows(a, b):
-    return [y for y in range(200) if a[y * 960:(y + 1) * 960] != b[y * 960:(y + 1) * 960]]
+def differing_rows(a, b, tolerance=0):
+    """The rows of two 320 x 200 pictures in which a channel differs by more than `tolerance`."""
+    def differ(y):
+        row_a, row_b = a[y * 960:(y + 1) * 960], b[y * 960:(y + 1) * 960]
+        if row_a == row_b or len(row_a) != len(row_b):
+            return row_a != row_b
+        return any(abs(p - q) > tolerance for p, q in zip(row_a, row_b))
+    return [y for y in range(200) if differ(y)]
 
 
 def shell_terminal(fd):
@@ -353,6 +361,15 @@ def test_window(session, velmora, render):
         run_.kill()
 
 
+def expect_size_limits(session, window, what):
+    """The window manager is told the window's smallest size, one 4:3 frame of 320 x 240, and its
+    largest, the screen's."""
+    hints = run(["xprop", "-id", window, "WM_NORMAL_HINTS"], env=session.env).stdout
+    limits = (b"minimum size: 320 by 240",
+              f"maximum size: {SCREEN_WIDTH} by {SCREEN_HEIGHT}".encode())
+    check(all(limit in hints for limit in limits), f"{what}: size hints {hints!r}")
+
+
 def window_icon(session, window):
     """The window's _NET_WM_ICON: its width, height and 0xAARRGGBB pixels."""
     shown = session.xprop_numbers(window, "_NET_WM_ICON")
@@ -368,12 +385,18 @@ def test_window_icon_and_sizes(session, velmora, render):
         _, _, width, height = session.geometry(run_.window)
         check((width, height) == (1280, 960),
               f"VELMORA_SCALE=16: the window is {width} x {height}")
-        hints = run(["xprop", "-id", run_.window, "WM_NORMAL_HINTS"], env=session.env).stdout
-        check(b"minimum size: 320 by 240" in hints, f"size hints {hints!r}")
+        expect_size_limits(session, run_.window, "VELMORA_SCALE=16")
         session.xdotool("windowsize", "--sync", run_.window, "100", "100")
-        _, _, width, height = session.geometry(run_.window)
+        x, y, width, height = session.geometry(run_.window)
         check((width, height) == (320, 240),
               f"shrunk to 100 x 100, the window is {width} x {height}")
+        # Resized, the window stays where it is (evilwm draws a border around it).
+        for size in ("640 480", "800 600", "700 500"):
+            session.xdotool("windowsize", "--sync", run_.window, *size.split())
+            time.sleep(0.2)
+        moved_to = session.geometry(run_.window)[:2]
+        check(moved_to == (x, y),
+              f"resized three times, the window moved from {(x, y)} to {moved_to}")
         # The launcher's icon: the 4:3 picture on a transparent square of 64.
         width, height, pixels = window_icon(session, run_.window)
         check((width, height) == (64, 64), f"the icon is {width} x {height}")
@@ -401,6 +424,7 @@ def test_full_screen(session, velmora, render):
         time.sleep(0.5)
         _, _, width, height = session.geometry(run_.window)
         check((width, height) == (960, 720), f"Alt+Enter gave a window of {width} x {height}")
+        expect_size_limits(session, run_.window, "the window that Alt+Enter gave")
         run_.process.send_signal(signal.SIGTERM)
         took = run_.expect_end("SIGTERM")
         return f"a 1280 x 960 frame, paused {share:.1%}, Alt+Enter, SIGTERM ended it in {took:.2f} s"
@@ -430,11 +454,18 @@ def full_screen_without_a_window_manager(bare, velmora, render, directory):
         time.sleep(0.5)
         rows = differing_rows(frame_picture(bare.screenshot(), (80, 0, 640, 480)), expected)
         check(not rows, f"at 800 x 480 the frame differs in rows {rows[:8]}")
-        for wanted in ((160, 152, 960, 720), (0, 0, SCREEN_WIDTH, SCREEN_HEIGHT)):
+        # Alt+Enter back and forth; a window given a size of its own goes back to that size, as
+        # SDL does it behind a window manager.
+        whole = (0, 0, SCREEN_WIDTH, SCREEN_HEIGHT)
+        for step in ((160, 152, 960, 720), whole, (160, 152, 960, 720), "640 480", whole,
+                     (320, 272, 640, 480)):
+            if isinstance(step, str):
+                bare.xdotool("windowsize", "--sync", run_.window, *step.split())
+                continue
             bare.press(run_.window, "alt+Return")
             time.sleep(0.5)
             geometry = bare.geometry(run_.window)
-            check(geometry == wanted, f"Alt+Enter gave {geometry}, not {wanted}")
+            check(geometry == step, f"Alt+Enter gave {geometry}, not {step}")
         bare.press(run_.window, "space")
         run_.expect_end("Space")
         return "the whole screen, a 4:3 frame equal to velmora-render's at every pixel's centre"
@@ -443,17 +474,22 @@ def full_screen_without_a_window_manager(bare, velmora, render, directory):
 
 
 def test_renderer(session, velmora, render):
-    run_ = Velmora(session, velmora, VELMORA_WINDOWED="1", VELMORA_SCALE="2",
-                   SDL_RENDER_DRIVER="software")
-    try:
-        x, y, width, height = session.geometry(run_.window)
-        check((width, height) == (640, 480), f"the window is {width} x {height}")
-        expect_paused_and_calm(session, run_, (x, y, 640, 480))
-        run_.process.send_signal(signal.SIGINT)
-        took = run_.expect_end("SIGINT")
-        return f"SDL's renderer shows the same picture; SIGINT ended it in {took:.2f} s"
-    finally:
-        run_.kill()
+    ended = []
+    # An OpenGL renderer makes SDL make the window anew; where there is no OpenGL, SDL falls back
+    # on its software renderer.
+    for driver in ("software", "opengl"):
+        run_ = Velmora(session, velmora, VELMORA_WINDOWED="1", VELMORA_SCALE="2",
+                       SDL_RENDER_DRIVER=driver)
+        try:
+            x, y, width, height = session.geometry(run_.window)
+            check((width, height) == (640, 480), f"{driver}: the window is {width} x {height}")
+            expect_size_limits(session, run_.window, driver)
+            expect_paused_and_calm(session, run_, (x, y, 640, 480))
+            run_.process.send_signal(signal.SIGINT)
+            ended.append(f"{driver} in {run_.expect_end('SIGINT'):.2f} s")
+        finally:
+            run_.kill()
+    return f"SDL's renderers show the same picture; SIGINT ended them: {', '.join(ended)}"
 
 
 def test_other_ways_to_end(session, velmora, render):

@@ -112,12 +112,13 @@ def outside(shot, size):
             region(shot, HOST_X + width, HOST_Y, 40, height)]
 
 
-def await_picture(session, frame, expected, timeout=10):
-    """The first screenshot whose frame shows the expected picture."""
+def await_picture(session, frame, expected, timeout=10, tolerance=0):
+    """The first screenshot whose frame shows the expected picture, each channel within
+    `tolerance`."""
     deadline = time.monotonic() + timeout
     while True:
         shot = session.screenshot()
-        rows = differing_rows(frame_picture(shot, frame), expected)
+        rows = differing_rows(frame_picture(shot, frame), expected, tolerance)
         if not rows:
             return shot
         check(time.monotonic() < deadline,
@@ -247,6 +248,28 @@ def test_host_window_beyond_the_screen(session, velmora, render, shots):
             saver.kill()
 
 
+def test_deep_colour_display(session, velmora, render, shots):
+    """On an X server of 30 bits a pixel, which SDL's window surfaces do not take, the picture
+    still reaches the host's window."""
+    with XSession(manager=False, depth=30) as deep, \
+            tempfile.TemporaryDirectory(prefix="velmora-x-") as directory, \
+            Host(deep, WIDE) as host:
+        settings, expected, _ = rendered(render, directory, b"PAUSED=YES\r\n")
+        before = deep.screenshot()
+        saver = Saver(deep, velmora, host.id, [settings])
+        try:
+            # Each level goes to 10 bits and back to 8 for the screenshot.
+            shot = await_picture(deep, WIDE_FRAME, expected, tolerance=1)
+            save(shot, shots, "screensaver-deep-colour.png")
+            expect_letter_boxed(shot, WIDE_FRAME, WIDE, before)
+            saver.process.send_signal(signal.SIGTERM)
+            saver.expect_end("SIGTERM")
+            check(saver.process.stdout.read() == b"", "velmora printed something")
+            return "velmora-render's picture in the 640 x 480 frame of a 30-bit display"
+        finally:
+            saver.kill()
+
+
 def test_input_only_window(session, velmora, render, shots):
     with Host(session, WIDE, ["input-only"]) as host:
         env = dict(session.env, XSCREENSAVER_WINDOW=host.id)
@@ -260,7 +283,7 @@ def test_input_only_window(session, velmora, render, shots):
 
 TESTS = [test_picture_follows_the_window, test_sigterm_ends_the_animation,
          test_host_destroys_its_window, test_no_such_window, test_host_window_beyond_the_screen,
-         test_input_only_window]
+         test_deep_colour_display, test_input_only_window]
 
 
 def main():
