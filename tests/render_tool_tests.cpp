@@ -467,13 +467,22 @@ TEST_F(RenderFiles, SignalsTheCallerIgnoresStayIgnored) {
   EXPECT_EQ(decodeGif(gif.string()).error, "");
 }
 
-TEST_F(RenderFiles, AWriteThatFailsOnStandardOutputIsReported) {
+// A write that fails, to standard output or to a picture, is reported with its reason.
+TEST_F(RenderFiles, AWriteThatFailsIsReportedWithItsReason) {
   const fs::path full = dir / "full";  // the system's full device, as a node of this directory
   if (::mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) GTEST_SKIP() << "needs root";
   for (const std::string arguments : {"--help", "--version", "--frames 3 --raw -"}) {
     const Result result = runRender(arguments + " >" + full.string());
     EXPECT_EQ(result.exitCode, 2) << arguments;
     EXPECT_NE(result.output.find("No space left on device"), std::string::npos) << result.output;
+  }
+  // Pictures larger than a buffer: their writes fail while the encoders are still at work.
+  for (const std::string picture : {"--raw", "--png", "--gif"}) {
+    const Result result = runRender("--frames 1000 --scale 8 " + picture + " " + full.string());
+    EXPECT_EQ(result.exitCode, 2) << picture;
+    EXPECT_EQ(result.output,
+              "velmora-render: cannot write " + full.string() + ": No space left on device\n")
+        << picture;
   }
 }
 
