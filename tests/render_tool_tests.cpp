@@ -429,6 +429,11 @@ TEST_F(RenderFiles, ABadOutputEndsTheRunBeforeItStarts) {
               "velmora-render: cannot create " + bad.string() + ": No such file or directory\n");
   }
   EXPECT_TRUE(fs::is_empty(dir));
+
+  const Result noName = runRender("--frames 4000000000 --gif ''", dir.string());
+  EXPECT_EQ(noName.exitCode, 2);
+  EXPECT_EQ(noName.output, "velmora-render: cannot create : No such file or directory\n");
+  EXPECT_TRUE(fs::is_empty(dir));
 }
 
 // Unnamed until complete: a name as long as the system allows works, and a run killed by any
