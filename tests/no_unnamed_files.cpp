@@ -11,12 +11,12 @@ namespace {
 
 using Open = int (*)(const char*, int, ...);
 
-int openUnlessUnnamed(const char* function, const char* path, int flags, mode_t mode) {
+int openUnlessUnnamed(const char* path, int flags, mode_t mode) {
   if ((flags & O_TMPFILE) == O_TMPFILE) {
     errno = EOPNOTSUPP;
     return -1;
   }
-  return reinterpret_cast<Open>(dlsym(RTLD_NEXT, function))(path, flags, mode);
+  return reinterpret_cast<Open>(dlsym(RTLD_NEXT, "open"))(path, flags, mode);
 }
 
 // The mode comes only with the flags that create a file.
@@ -31,13 +31,8 @@ extern "C" int open(const char* path, int flags, ...) {
   va_start(arguments, flags);
   const mode_t mode = modeOf(flags, arguments);
   va_end(arguments);
-  return openUnlessUnnamed("open", path, flags, mode);
+  return openUnlessUnnamed(path, flags, mode);
 }
 
-extern "C" int open64(const char* path, int flags, ...) {
-  va_list arguments;
-  va_start(arguments, flags);
-  const mode_t mode = modeOf(flags, arguments);
-  va_end(arguments);
-  return openUnlessUnnamed("open64", path, flags, mode);
-}
+// The same function under its large-file name, which 64-bit programs may call too.
+extern "C" int open64(const char* path, int flags, ...) __attribute__((alias("open")));
