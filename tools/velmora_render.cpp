@@ -29,9 +29,9 @@ namespace {
 constexpr int kUsageError = 2;
 
 // Where the file system has no unnamed files, the outputs of an unfinished run have temporary
-// names: hangup, Ctrl-C, a broken pipe and terminate remove them, unless the caller had them
-// ignored.
-constexpr std::array kRemovingSignals{SIGHUP, SIGINT, SIGPIPE, SIGTERM};
+// names: hangup, Ctrl-C and terminate remove them, unless the caller had them ignored. (A broken
+// pipe ends no run: main ignores it.)
+constexpr std::array kRemovingSignals{SIGHUP, SIGINT, SIGTERM};
 
 // The temporary names to remove, one for each output: the GIF, the raw screen and the PNG; ""
 // where there is none.
