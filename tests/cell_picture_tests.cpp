@@ -10,7 +10,8 @@ namespace velmora {
 namespace {
 
 struct FrameCase {
-  int columns, rows, cellWidth, cellHeight;
+  int columns, rows;
+  long long cellWidth, cellHeight;
   CellFrame frame;
 };
 
@@ -26,6 +27,8 @@ const FrameCase kFrames[] = {
     {100, 40, 10, 20, {100, 40, 0, 1, 100, 38}},  // cell pixels of the same shape
     {100, 40, 10, 10, {100, 40, 23, 0, 53, 40}},  // square cells: fewer columns
     {1, 1, 1, 2, {1, 1, 0, 0, 1, 1}},             // the smallest terminal
+    // The terminal's pixels times its cells, as the shape of a cell: beyond an int.
+    {1, 65535, 40000LL * 65535, 65535, {1, 65535, 0, 17767, 1, 30000}},
 };
 
 class Letterbox : public testing::TestWithParam<FrameCase> {};

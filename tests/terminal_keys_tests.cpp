@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <unistd.h>
 
+#include <array>
+#include <csignal>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "display/keystrokes.h"
@@ -116,7 +121,7 @@ TEST(TerminalKeys, AnUnfinishedSequenceThatTimesOutIsEscAndItsCharacters) {
   EXPECT_EQ(taken(buffer), (std::vector<std::string>{"\x1b", "["}));
 }
 
-TEST(TerminalKeys, KeysBeyondTheBuffersSixteenAreDropped) {
+TEST(TerminalKeys, KeysBeyondTheBuffersFifteenAreDropped) {
   KeystrokeBuffer buffer;
   TerminalKeys keys;
   keys.take(std::string(20, 'k'), Clock::now(), buffer);
@@ -149,6 +154,39 @@ TEST_P(TerminalAnswers, SayTheMode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Queries, TerminalAnswers, testing::ValuesIn(kAnswers));
+
+extern "C" void ignoreSignal(int) {}
+
+// A resize (SIGWINCH, caught without SA_RESTART) while the program waits for the answer must not
+// end the wait: the terminal's answer that follows still counts.
+TEST(TerminalQuestion, ASignalDuringTheWaitDoesNotLoseTheAnswer) {
+  struct sigaction action {};
+  struct sigaction before {};
+  action.sa_handler = ignoreSignal;
+  sigemptyset(&action.sa_mask);
+  ASSERT_EQ(sigaction(SIGUSR1, &action, &before), 0);
+  std::array<int, 2> question{};
+  std::array<int, 2> answer{};
+  ASSERT_EQ(pipe(question.data()), 0);
+  ASSERT_EQ(pipe(answer.data()), 0);
+  const pthread_t asking = pthread_self();
+  std::thread terminal([&] {
+    std::array<char, 256> asked;
+    (void)read(question[0], asked.data(), asked.size());
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    pthread_kill(asking, SIGUSR1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::string_view attributes = "\x1b[?62;4c";
+    (void)write(answer[1], attributes.data(), attributes.size());
+  });
+  char term[] = "TERM=xterm";
+  char* environment[] = {term, nullptr};
+  const TerminalMode mode = askTerminal(answer[0], question[1], environment);
+  terminal.join();
+  sigaction(SIGUSR1, &before, nullptr);
+  for (const int end : {question[0], question[1], answer[0], answer[1]}) close(end);
+  EXPECT_EQ(mode, TerminalMode::kSixel);
+}
 
 }  // namespace
 }  // namespace velmora

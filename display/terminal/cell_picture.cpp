@@ -99,7 +99,14 @@ void addMissingSequences(ChafaTermInfo* terminal) {
   chafa_term_info_supplement(terminal, fallback.get());
 }
 
-CellFrame letterbox(int columns, int rows, int cellWidth, int cellHeight) {
+void appendCursorMove(ChafaTermInfo* terminal, int column, int row, std::string& bytes) {
+  appendSequence(bytes, [&](gchar* to) {
+    return chafa_term_info_emit_cursor_to_pos(terminal, to, static_cast<guint>(column),
+                                              static_cast<guint>(row));
+  });
+}
+
+CellFrame letterbox(int columns, int rows, long long cellWidth, long long cellHeight) {
   CellFrame frame{columns, rows, 0, 0, 0, 0};
   if (columns <= 0 || rows <= 0) return frame;
   frame.height = rows;
@@ -294,10 +301,7 @@ void CellWriter::write(const std::vector<Cell>& wanted, ChafaTermInfo* terminal,
 
 void CellWriter::moveTo(int column, int row, ChafaTermInfo* terminal, std::string& bytes) {
   if (column == cursorColumn_ && row == cursorRow_) return;
-  appendSequence(bytes, [&](gchar* to) {
-    return chafa_term_info_emit_cursor_to_pos(terminal, to, static_cast<guint>(column),
-                                              static_cast<guint>(row));
-  });
+  appendCursorMove(terminal, column, row, bytes);
   cursorColumn_ = column;
   cursorRow_ = row;
 }

@@ -49,6 +49,9 @@ bool takesDirectColours(ChafaTermInfo* terminal);
 // terminal (the Linux console takes them, showing the nearest of its 16 colours).
 void addMissingSequences(ChafaTermInfo* terminal);
 
+// Appends the sequence that moves `terminal`'s cursor to `column` and `row`, counted from 0.
+void appendCursorMove(ChafaTermInfo* terminal, int column, int row, std::string& bytes);
+
 // How a terminal takes colours: 24-bit red, green and blue, or the 256 indexed colours.
 enum class CellColours { kDirect, kIndexed };
 
@@ -72,8 +75,9 @@ struct CellFrame {
 };
 
 // The largest 4:3 picture in a terminal of columns x rows cells, each cellWidth x cellHeight
-// pixels (any unit: only their ratio counts), centred.
-CellFrame letterbox(int columns, int rows, int cellWidth, int cellHeight);
+// pixels (any unit: only their ratio counts, so that the terminal's pixels times its cells in the
+// other direction will do), centred.
+CellFrame letterbox(int columns, int rows, long long cellWidth, long long cellHeight);
 
 class CellPicture {
  public:

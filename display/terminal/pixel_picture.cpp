@@ -113,11 +113,8 @@ void PixelPicture::sendBand(const Screen& screen, int band, std::string& bytes) 
   chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba_.data(), width,
                                imageHeight, width * 4);
 
-  std::array<gchar, CHAFA_TERM_SEQ_LENGTH_MAX + 1> sequence{};
   const int row = frame_.top + band * bandRows_;
-  const gchar* end = chafa_term_info_emit_cursor_to_pos(
-      terminal_, sequence.data(), static_cast<guint>(frame_.left), static_cast<guint>(row));
-  bytes.append(sequence.data(), static_cast<std::size_t>(end - sequence.data()));
+  appendCursorMove(terminal_, frame_.left, row, bytes);
   if (mode_ == TerminalMode::kKitty) {
     // The band's image from before goes, with its data, so that images do not pile up.
     bytes += "\x1b_Ga=d,d=Y,y=" + std::to_string(row + 1) + "\x1b\\";

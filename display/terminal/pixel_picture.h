@@ -36,11 +36,11 @@ class PixelPicture {
   void start(const CellFrame& frame, int cellWidth, int cellHeight);
   bool bandChanged(const Screen& screen, int band) const;
   void sendBand(const Screen& screen, int band, std::string& bytes);
+  ChafaCanvas* canvasFor(ChafaPointer<ChafaCanvas>& canvas, int imageHeight);
 
   TerminalMode mode_;
   ChafaTermInfo* terminal_;
   ChafaPointer<ChafaCanvasConfig> config_;
-  ChafaCanvas* canvasFor(ChafaPointer<ChafaCanvas>& canvas, int imageHeight);
   ChafaPointer<ChafaCanvas> canvas_;      // a band's
   ChafaPointer<ChafaCanvas> lastCanvas_;  // the last band's, when it has fewer rows
   CellFrame frame_;

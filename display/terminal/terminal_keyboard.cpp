@@ -61,14 +61,11 @@ void TerminalKeyboard::awaitAnyKey() {
   tcflush(STDIN_FILENO, TCIFLUSH);
   keys_.clear();
   buffer_.clear();
-  // Any key will do, even one whose sequence the keystroke texts do not know.
+  // Any bytes will do, even a sequence that the keystroke texts do not know.
   while (!quitRequested()) {
     pollfd typed{STDIN_FILENO, POLLIN, 0};
     if (::poll(&typed, 1, static_cast<int>(kIdleWait.count())) <= 0) continue;
-    std::array<char, 256> bytes;
-    if (::read(STDIN_FILENO, bytes.data(), bytes.size()) <= 0 && errno != EINTR) {
-      device_.noteClosed();
-    }
+    readInput(Clock::now());
     return;
   }
 }

@@ -6,7 +6,7 @@
 //
 // A poll after a frame was drawn waits for the next frame slot; a poll after nothing was drawn
 // (the program is paused) waits for input instead, up to a short timeout, and so costs next to
-// nothing. Keystrokes wait in a PC's buffer of 16. Once the terminal is gone or a quit signal
+// nothing. Keystrokes wait in the PC's buffer of 15. Once the terminal is gone or a quit signal
 // (SIGINT, SIGTERM, SIGHUP) arrived, every poll gives " ", which ends the program as Space does,
 // and `awaitAnyKey` returns at once.
 #pragma once

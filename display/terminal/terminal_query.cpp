@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <string>
 
 #include "display/pacing.h"
@@ -54,10 +55,15 @@ TerminalMode askTerminal(int input, int output, char** environment) {
     for (;;) {
       if (const auto mode = modeFromAnswer(answer)) return *mode;
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+      if (left.count() <= 0) break;
+      // A signal (the terminal resized as the program starts) ends a wait, not the question.
       pollfd readable{input, POLLIN, 0};
-      if (left.count() <= 0 || ::poll(&readable, 1, static_cast<int>(left.count())) <= 0) break;
+      const int ready = ::poll(&readable, 1, static_cast<int>(left.count()));
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready <= 0) break;
       std::array<char, 256> bytes;
       const ssize_t count = ::read(input, bytes.data(), bytes.size());
+      if (count < 0 && errno == EINTR) continue;
       if (count <= 0) break;
       answer.append(bytes.data(), static_cast<std::size_t>(count));
     }

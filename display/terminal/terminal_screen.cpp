@@ -97,7 +97,7 @@ bool TerminalScreen::enterMode() {
   std::signal(SIGPIPE, SIG_IGN);
 
   if (!terminal_) terminal_ = detectTerminal(environ);
-  mode_ = options_.mode.value_or(askTerminal(STDIN_FILENO, output_, environ));
+  mode_ = options_.mode ? *options_.mode : askTerminal(STDIN_FILENO, output_, environ);
   if (mode_ == TerminalMode::kSymbols) {
     picture_.emplace(takesDirectColours(terminal_.get()) ? CellColours::kDirect
                                                          : CellColours::kIndexed);
@@ -108,18 +108,20 @@ bool TerminalScreen::enterMode() {
 
   held_.hold();
   showingPicture_ = true;
-  writeAll(std::string(kTakeScreen));
+  writeAll(kTakeScreen);
   measure();
   damaged_ = true;
   return true;
 }
 
 void TerminalScreen::leaveMode() {
-  leavePicture();
+  // The input modes first: they take no time, while a terminal that takes no output holds
+  // leavePicture up to kLastWrite, longer than a quit signal leaves the program.
   if (savedInput_) {
     tcsetattr(STDIN_FILENO, TCSANOW, &*savedInput_);
     savedInput_.reset();
   }
+  leavePicture();
   if (output_ >= 0) {
     ::close(output_);
     output_ = -1;
@@ -130,7 +132,7 @@ void TerminalScreen::leavePicture() {
   if (!showingPicture_) return;
   showingPicture_ = false;
   // The rest of a picture first, so that no sequence is left half written.
-  writeAll(std::string(kGiveScreen));
+  writeAll(kGiveScreen);
   held_.release();
 }
 
@@ -139,8 +141,11 @@ void TerminalScreen::refresh() {
   flush();
   if (waitingFrom_ < waiting_.size()) return;
   if (resized != 0) {
+    // Everything again, even at the size it had: a terminal that shrank and grew back between
+    // two looks dropped what its smaller size cut off.
     resized = 0;
     measure();
+    damaged_ = true;
   }
   if (!damaged_ && screen_.revision == shownRevision_) return;
   paint();
@@ -155,23 +160,19 @@ void TerminalScreen::measure() {
   }
   // Cells of 8 x 16 pixels unless the terminal tells their size.
   const bool told = size.ws_xpixel >= size.ws_col && size.ws_ypixel >= size.ws_row;
-  const int cellWidth = told ? size.ws_xpixel / size.ws_col : kCellWidth;
-  const int cellHeight = told ? size.ws_ypixel / size.ws_row : kCellHeight;
-  CellFrame frame;
+  cellWidth_ = told ? size.ws_xpixel / size.ws_col : kCellWidth;
+  cellHeight_ = told ? size.ws_ypixel / size.ws_row : kCellHeight;
   if (pixels_) {
     // The last row stays free: an image that reached it would make the terminal scroll.
-    frame = letterbox(size.ws_col, std::max(size.ws_row - 1, 1), cellWidth, cellHeight);
-    frame.rows = size.ws_row;
+    frame_ = letterbox(size.ws_col, std::max(size.ws_row - 1, 1), cellWidth_, cellHeight_);
+    frame_.rows = size.ws_row;
   } else if (told) {
-    frame = letterbox(size.ws_col, size.ws_row, size.ws_xpixel * size.ws_row,
-                      size.ws_ypixel * size.ws_col);
+    frame_ =
+        letterbox(size.ws_col, size.ws_row, static_cast<long long>(size.ws_xpixel) * size.ws_row,
+                  static_cast<long long>(size.ws_ypixel) * size.ws_col);
   } else {
-    frame = letterbox(size.ws_col, size.ws_row, kCellWidth, kCellHeight);
+    frame_ = letterbox(size.ws_col, size.ws_row, kCellWidth, kCellHeight);
   }
-  if (frame != frame_ || cellWidth != cellWidth_ || cellHeight != cellHeight_) damaged_ = true;
-  frame_ = frame;
-  cellWidth_ = cellWidth;
-  cellHeight_ = cellHeight;
 }
 
 void TerminalScreen::paint() {
@@ -209,7 +210,7 @@ void TerminalScreen::flush() {
 }
 
 // Writes `bytes` after what waits, waiting for the terminal to take them, but not for ever.
-void TerminalScreen::writeAll(const std::string& bytes) {
+void TerminalScreen::writeAll(std::string_view bytes) {
   waiting_ += bytes;
   const auto deadline = Clock::now() + kLastWrite;
   for (;;) {

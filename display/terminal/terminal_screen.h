@@ -18,8 +18,9 @@
 // Output goes through a non-blocking descriptor of its own: a refresh writes what it can and keeps
 // the rest, and while bytes of one picture still wait, newer pictures are not made -- the terminal
 // gets the latest picture when it has taken the last, and the animation keeps its pace. A picture
-// is made only when the model changed or the terminal changed size (SIGWINCH), and then only the
-// cells that differ from what the terminal shows are written.
+// is made only when the model changed or the terminal changed size (SIGWINCH). After a change of
+// size the whole picture is written; otherwise only the cells that differ from what the terminal
+// shows.
 //
 // The text the program writes (its standard output) is held while the mode is active, since it
 // would land in the picture, and written once the terminal is given back.
@@ -92,7 +93,7 @@ class TerminalScreen : public VideoDevice {
   void measure();
   void paint();
   void flush();
-  void writeAll(const std::string& bytes);
+  void writeAll(std::string_view bytes);
 
   const Screen& screen_;
   const TerminalOptions options_;

@@ -7,12 +7,17 @@ line per check and closes with "N passed, N failed"; the exit code is 1 when a c
     terminal_tests.py VELMORA VELMORA-RENDER TERMINAL-CELLS
 """
 
+import fcntl
 import os
+import pty
 import re
+import select
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -26,6 +31,8 @@ PAUSED = b"PZ=YES\r\n"
 # A radius beyond 32767 overflows in the first frame's circle, with the picture showing.
 OVERFLOW = b"RADIUS=40000\r\nMAXRAD=100000\r\n"
 SGR = re.compile(r"\x1b\[([0-9;:]*)m")
+# What the terminal screen asks a terminal that it is not told the mode of.
+QUESTIONS = (b"\x1b_G", b"\x1b[c")
 
 
 class Tmux:
@@ -247,9 +254,18 @@ def test_resize_letterboxes_again(tools):
         for columns, rows in sizes:
             r.tmux("resize-window", "-t", "velmora-test", "-x", str(columns), "-y", str(rows))
             await_cells(r.tmux, r.expected("direct", columns, rows))
+        # Shrunk and grown back before the program looks: one SIGWINCH, the size as it was, and
+        # the rows the terminal dropped meanwhile to be drawn again.
+        pid = r.tmux.program_pid()
+        os.kill(pid, signal.SIGSTOP)
+        r.tmux("resize-window", "-t", "velmora-test", "-x", "60", "-y", "10")
+        r.tmux("resize-window", "-t", "velmora-test", "-x", "60", "-y", "40")
+        os.kill(pid, signal.SIGCONT)
+        await_cells(r.tmux, r.expected("direct", 60, 40))
         r.tmux.keys("Space")
         r.tmux.expect_terminal_back("Space after resizing")
-    return "120 x 40, then 200 x 40 and 60 x 40: the picture letter-boxed anew each time"
+    return ("120 x 40, then 200 x 40, 60 x 40, and 60 x 10 and back unseen: the picture "
+            "letter-boxed anew each time")
 
 
 def test_failure_report_waits_for_a_key(tools):
@@ -304,6 +320,88 @@ def zombie(pid):
         return True
 
 
+class BareTerminal:
+    """velmora on a pseudo-terminal of our own, 120 x 40, whose bytes we read (or leave unread)
+    ourselves: nothing answers its questions, and nothing takes its output until we do."""
+
+    def __init__(self, tools, **env):
+        self.temporary = tempfile.TemporaryDirectory(prefix="velmora-terminal-")
+        settings = os.path.join(self.temporary.name, "settings.txt")
+        with open(settings, "wb"):
+            pass
+        self.terminal, child = pty.openpty()
+        fcntl.ioctl(child, termios.TIOCSWINSZ, struct.pack("4H", 40, 120, 0, 0))
+        self.modes = termios.tcgetattr(child)
+        self.child = child
+        environment = {k: v for k, v in os.environ.items()
+                       if k not in ("DISPLAY", "WAYLAND_DISPLAY", "COLORTERM", "VELMORA_FPS")}
+        self.process = subprocess.Popen(
+            [tools["velmora"], settings], stdin=child, stdout=child, stderr=child,
+            env=dict(environment, TERM="xterm-256color", VELMORA_TERMINAL="1", **env),
+            start_new_session=True)
+        self.output = b""
+
+    def read(self, seconds):
+        """What the program wrote within `seconds`, or until it closed the terminal."""
+        deadline = time.monotonic() + seconds
+        while (left := deadline - time.monotonic()) > 0:
+            if not select.select([self.terminal], [], [], left)[0]:
+                break
+            try:
+                self.output += os.read(self.terminal, 65536)
+            except OSError:
+                break
+        return self.output
+
+    def ended(self, seconds=5, reading=False):
+        """The exit code; `reading`: what the program writes meanwhile is read."""
+        deadline = time.monotonic() + seconds
+        while self.process.poll() is None:
+            check(time.monotonic() < deadline, f"velmora did not end within {seconds} s")
+            if reading:
+                self.read(0.05)
+            else:
+                time.sleep(0.05)
+        if reading:
+            self.read(0.1)
+        return self.process.returncode
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        os.close(self.terminal)
+        os.close(self.child)
+        self.temporary.cleanup()
+
+
+def test_a_mode_set_in_the_environment_asks_nothing(tools):
+    """VELMORA_TERMINAL_MODE is for terminals that answer wrongly: they are not asked at all."""
+    with BareTerminal(tools, VELMORA_TERMINAL_MODE="symbols") as t:
+        shown = t.read(1)
+        check(b"\x1b[?1049h" in shown, f"no picture: {shown[:200]!r}")
+        os.write(t.terminal, b" ")
+        check(t.ended(reading=True) == 0, "Space: a non-zero exit code")
+        asked = [question for question in QUESTIONS if question in t.output]
+        check(not asked, f"the terminal was asked {asked!r}")
+    return "the picture, no question, and the end on Space"
+
+
+def test_a_stalled_terminal_gets_its_modes_back(tools):
+    """A terminal that takes no more output (a stalled connection) when a quit signal comes: the
+    last bytes may never reach it, but its input modes are given back all the same."""
+    with BareTerminal(tools) as t:
+        time.sleep(2)  # the terminal's buffer fills, since nobody reads it
+        t.process.send_signal(signal.SIGTERM)
+        code = t.ended()
+        modes = termios.tcgetattr(t.child)
+        check(modes == t.modes, f"the modes were not restored: {t.modes} before, {modes} after")
+    return f"exit code {code}, the modes as before"
+
+
 def test_without_a_terminal(tools):
     """Not a terminal, or no display at all: the usual line, and the hint only on a terminal."""
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
@@ -327,7 +425,8 @@ def test_without_a_terminal(tools):
 
 TESTS = [test_picture_tab_and_space, test_resize_letterboxes_again,
          test_failure_report_waits_for_a_key, test_quit_signals_give_the_terminal_back,
-         test_a_closed_terminal_ends_it, test_without_a_terminal]
+         test_a_closed_terminal_ends_it, test_a_mode_set_in_the_environment_asks_nothing,
+         test_a_stalled_terminal_gets_its_modes_back, test_without_a_terminal]
 
 
 def main():
