@@ -3,6 +3,7 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <stdexcept>
@@ -14,11 +15,6 @@ namespace {
 constexpr std::uint64_t kLongestDelay = 65535;
 // The most bytes of codes a block of image data holds.
 constexpr std::size_t kBlockSize = 255;
-
-int writeToFile(GifFileType* gif, const GifByteType* bytes, int length) {
-  auto* file = static_cast<std::FILE*>(gif->UserData);
-  return static_cast<int>(std::fwrite(bytes, 1, static_cast<std::size_t>(length), file));
-}
 
 int keyOf(const Rgb& colour) { return colour.r << 16 | colour.g << 8 | colour.b; }
 
@@ -68,6 +64,14 @@ GifRecorder::GifRecorder(const std::string& path, std::uint32_t ticksPerSecond,
   unchanged_.reserve(kScreenWidth * kScreenHeight);
 }
 
+int GifRecorder::writeBytes(GifFileType* gif, const GifByteType* bytes, int length) {
+  auto* recorder = static_cast<GifRecorder*>(gif->UserData);
+  const std::size_t written =
+      std::fwrite(bytes, 1, static_cast<std::size_t>(length), recorder->file_.get());
+  if (written != static_cast<std::size_t>(length)) recorder->writeError_ = errno;
+  return static_cast<int>(written);
+}
+
 GifRecorder::~GifRecorder() {
   // An unfinished GIF: giflib frees its state, and the temporary file goes with `file_`.
   if (gif_ != nullptr) EGifCloseFile(gif_, nullptr);
@@ -94,13 +98,13 @@ void GifRecorder::finish(std::uint64_t endTick) {
   int error = E_GIF_SUCCEEDED;
   const int closed = EGifCloseFile(gif_, &error);
   gif_ = nullptr;
-  if (closed == GIF_ERROR) file_.fail("cannot write", GifErrorString(error));
+  if (closed == GIF_ERROR) fail(error);
   file_.commit();
 }
 
 void GifRecorder::start(const Screen& screen) {
   int error = E_GIF_SUCCEEDED;
-  gif_ = EGifOpen(file_.get(), writeToFile, &error);
+  gif_ = EGifOpen(this, writeBytes, &error);
   if (gif_ == nullptr) file_.fail("cannot write", GifErrorString(error));
   EGifSetGifVersion(gif_, true);
   global_ = screen.palette;
@@ -338,7 +342,13 @@ std::uint64_t GifRecorder::hundredths(std::uint64_t tick) const {
 }
 
 void GifRecorder::check(int result) {
-  if (result == GIF_ERROR) file_.fail("cannot write", GifErrorString(gif_->Error));
+  if (result == GIF_ERROR) fail(gif_->Error);
+}
+
+// The reason of a write that failed, which giflib only calls a failed write; else giflib's.
+void GifRecorder::fail(int gifError) const {
+  errno = writeError_;
+  file_.fail("cannot write", writeError_ != 0 ? nullptr : GifErrorString(gifError));
 }
 
 }  // namespace velmora

@@ -122,9 +122,13 @@ class GifRecorder {
   void putLoop();
   std::uint64_t hundredths(std::uint64_t tick) const;
   void check(int result);
+  [[noreturn]] void fail(int gifError) const;
+  // giflib's output function: writes to `file_` and keeps the reason of a write that failed.
+  static int writeBytes(GifFileType* gif, const unsigned char* bytes, int length);
 
   OutputFile file_;
   GifFileType* gif_ = nullptr;
+  int writeError_ = 0;  // errno of the write that failed, or 0
   std::uint32_t ticksPerSecond_;
   PictureScale scale_;
   std::vector<std::uint8_t> picture_;  // the picture's pixels of the frame being written

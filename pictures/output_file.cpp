@@ -79,6 +79,9 @@ OutputFile::OutputFile(const std::string& path)
   struct stat link {};
   if (path == "-") {
     openDirect(dup(STDOUT_FILENO));
+  } else if (path.empty()) {
+    errno = ENOENT;  // as the system says of an empty name
+    fail("cannot create");
   } else if (stat(target_.c_str(), &old) != 0) {
     if (errno != ENOENT) fail("cannot open");
     openReplacement(nullptr);

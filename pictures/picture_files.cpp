@@ -2,25 +2,55 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace velmora {
 namespace {
 
-void writePng(std::FILE* file, const Screen& screen, const PictureScale& scale) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+// What libpng's callbacks leave for the writer when they give up: why.
+struct PngFailure {
+  int writeError = 0;   // errno of the write that failed, or 0
+  std::string message;  // libpng's own reason otherwise
+};
+
+// libpng's errors end in a jump back into writePng, which reports them; its warnings are of no
+// use to a user.
+[[noreturn]] void onPngError(png_structp png, png_const_charp message) {
+  static_cast<PngFailure*>(png_get_error_ptr(png))->message = message;
+  png_longjmp(png, 1);
+}
+
+void onPngWarning(png_structp, png_const_charp) {}
+
+void writePngBytes(png_structp png, png_bytep bytes, png_size_t length) {
+  if (std::fwrite(bytes, 1, length, static_cast<std::FILE*>(png_get_io_ptr(png))) != length) {
+    static_cast<PngFailure*>(png_get_error_ptr(png))->writeError = errno;
+    png_error(png, "write failed");
+  }
+}
+
+void flushPng(png_structp png) { std::fflush(static_cast<std::FILE*>(png_get_io_ptr(png))); }
+
+void writePng(OutputFile& file, const Screen& screen, const PictureScale& scale) {
+  // Everything that lives across the jump back from an error is made before it.
+  PngFailure failure;
+  std::vector<png_byte> row(static_cast<std::size_t>(scale.width()));
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, onPngError, onPngWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (info == nullptr) {
     png_destroy_write_struct(&png, nullptr);
-    throw std::runtime_error("out of memory for the PNG encoder");
+    file.fail("cannot write", "out of memory for the PNG encoder");
   }
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    throw std::runtime_error("the PNG encoder failed");
+    errno = failure.writeError;
+    file.fail("cannot write", failure.writeError != 0 ? nullptr : failure.message.c_str());
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, file.get(), writePngBytes, flushPng);
   png_set_IHDR(png, info, scale.width(), scale.height(), 8, PNG_COLOR_TYPE_PALETTE,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color colours[kPaletteSize];
@@ -36,7 +66,6 @@ void writePng(std::FILE* file, const Screen& screen, const PictureScale& scale) 
     png_set_pHYs(png, info, 6, 5, PNG_RESOLUTION_UNKNOWN);
   }
   png_write_info(png, info);
-  std::vector<png_byte> row(static_cast<std::size_t>(scale.width()));
   for (int y = 0; y < scale.height(); ++y) {
     scale.widen(&screen.pixels[static_cast<std::size_t>(scale.screenRow(y)) * kScreenWidth],
                 kScreenWidth, row.data());
@@ -58,7 +87,7 @@ void writeRawScreen(const Screen& screen, OutputFile& file) {
 }
 
 void writePngScreen(const Screen& screen, OutputFile& file, const PictureScale& scale) {
-  writePng(file.get(), screen, scale);
+  writePng(file, screen, scale);
   file.commit();
 }
 

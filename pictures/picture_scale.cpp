@@ -10,7 +10,7 @@ namespace velmora {
 
 PictureScale::PictureScale(int scale) : scale_(scale) {
   if (scale < 0 || scale > kLargest) {
-    throw std::invalid_argument("a picture scale from 1 to " + std::to_string(kLargest) + ", not " +
+    throw std::invalid_argument("a picture scale from 0 to " + std::to_string(kLargest) + ", not " +
                                 std::to_string(scale));
   }
   const int height = scale == 0 ? kScreenHeight : scale * kScreenWidth * 3 / 4;

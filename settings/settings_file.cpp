@@ -86,9 +86,13 @@ OpenProblem problemOf(int error) {
 
 }  // namespace
 
-std::string settingsFileName(std::string_view commandTail) {
+std::string_view typedSettingsFileName(std::string_view commandTail) {
   const auto first = commandTail.find_first_not_of(' ');
-  return upperCased(first == std::string_view::npos ? "" : commandTail.substr(first));
+  return first == std::string_view::npos ? std::string_view() : commandTail.substr(first);
+}
+
+std::string settingsFileName(std::string_view commandTail) {
+  return upperCased(typedSettingsFileName(commandTail));
 }
 
 std::optional<SettingsFile> SettingsFile::open(std::string_view commandTail, OpenProblem* problem) {

@@ -21,7 +21,10 @@
 
 namespace velmora {
 
-// The name as the program sees it: the tail without leading spaces, with a-z upper-cased.
+// The name as it was typed: the tail without leading spaces.
+std::string_view typedSettingsFileName(std::string_view commandTail);
+
+// The name as the program sees it: the typed name with a-z upper-cased.
 std::string settingsFileName(std::string_view commandTail);
 
 // Why a settings file could not be opened.

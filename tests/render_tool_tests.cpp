@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <numeric>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -429,6 +430,11 @@ TEST_F(RenderFiles, ABadOutputEndsTheRunBeforeItStarts) {
               "velmora-render: cannot create " + bad.string() + ": No such file or directory\n");
   }
   EXPECT_TRUE(fs::is_empty(dir));
+
+  const Result noName = runRender("--frames 4000000000 --gif ''", dir.string());
+  EXPECT_EQ(noName.exitCode, 2);
+  EXPECT_EQ(noName.output, "velmora-render: cannot create : No such file or directory\n");
+  EXPECT_TRUE(fs::is_empty(dir));
 }
 
 // Unnamed until complete: a name as long as the system allows works, and a run killed by any
@@ -453,6 +459,41 @@ TEST_F(RenderFiles, OutputsLeaveNothingBehindAndTakeTheLongestNames) {
   }
 }
 
+// On a file system without unnamed files every output is written under a temporary name beside
+// it; hangup, Ctrl-C and terminate remove them all, and a finished run leaves only the outputs.
+TEST_F(RenderFiles, TemporaryNamesGoWithARunThatASignalEnds) {
+  ASSERT_EQ(::setenv("LD_PRELOAD", NO_UNNAMED_FILES, 1), 0);
+  // Preloaded before it, the sanitizers' runtime would refuse to start.
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  const std::string sanitizerOptions = sanitizer ? sanitizer : "";
+  ASSERT_EQ(::setenv("ASAN_OPTIONS", (sanitizerOptions + ":verify_asan_link_order=0").c_str(), 1),
+            0);
+  const std::vector<std::string> outputs = {"--gif", (dir / "run.gif").string(),
+                                            "--raw", (dir / "end.raw").string(),
+                                            "--png", (dir / "end.png").string()};
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    std::vector<std::string> words = {"--frames", "4000000000"};
+    words.insert(words.end(), outputs.begin(), outputs.end());
+    const pid_t pid = spawnRender(words);
+    for (int i = 0; i < 2000 && std::distance(fs::directory_iterator(dir), {}) < 3; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), 3) << "three temporary names";
+    ::kill(pid, signal);
+    const int status = waitForExit(pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << strsignal(signal);
+    EXPECT_TRUE(fs::is_empty(dir)) << strsignal(signal);
+  }
+  std::string finished = "--frames 5";
+  for (const std::string& word : outputs) finished += " " + word;
+  EXPECT_EQ(runRender(finished).exitCode, 0);
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
+  EXPECT_EQ(names, (std::set<std::string>{"end.png", "end.raw", "run.gif"}));
+  ::unsetenv("LD_PRELOAD");
+  ::setenv("ASAN_OPTIONS", sanitizerOptions.c_str(), 1);
+}
+
 // A signal that was ignored when the run started stays ignored: nohup's hangup, a shell's
 // trap "" INT.
 TEST_F(RenderFiles, SignalsTheCallerIgnoresStayIgnored) {
@@ -467,13 +508,22 @@ TEST_F(RenderFiles, SignalsTheCallerIgnoresStayIgnored) {
   EXPECT_EQ(decodeGif(gif.string()).error, "");
 }
 
-TEST_F(RenderFiles, AWriteThatFailsOnStandardOutputIsReported) {
+// A write that fails, to standard output or to a picture, is reported with its reason.
+TEST_F(RenderFiles, AWriteThatFailsIsReportedWithItsReason) {
   const fs::path full = dir / "full";  // the system's full device, as a node of this directory
   if (::mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) GTEST_SKIP() << "needs root";
   for (const std::string arguments : {"--help", "--version", "--frames 3 --raw -"}) {
     const Result result = runRender(arguments + " >" + full.string());
     EXPECT_EQ(result.exitCode, 2) << arguments;
     EXPECT_NE(result.output.find("No space left on device"), std::string::npos) << result.output;
+  }
+  // Pictures larger than a buffer: their writes fail while the encoders are still at work.
+  for (const std::string picture : {"--raw", "--png", "--gif"}) {
+    const Result result = runRender("--frames 1000 --scale 8 " + picture + " " + full.string());
+    EXPECT_EQ(result.exitCode, 2) << picture;
+    EXPECT_EQ(result.output,
+              "velmora-render: cannot write " + full.string() + ": No space left on device\n")
+        << picture;
   }
 }
 

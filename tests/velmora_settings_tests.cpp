@@ -380,6 +380,15 @@ TEST(SettingsToolProgram, AWriteThatFailsOnStandardOutputIsReported) {
               "velmora-settings: cannot write standard output: No space left on device\n")
         << arguments;
   }
+  // An explanation longer than the output's buffer fails early; then the run off-screen looks up
+  // the name, spelled in another case than on disk, and fails to find it under that spelling.
+  std::ofstream many(temporary.path() / "many.txt", std::ios::binary);
+  for (int line = 0; line < 1000; ++line) many << "X=" << line << "\r\n";
+  many.close();
+  const Outcome outcome = runTool((temporary.path() / "MANY.TXT").string() + " >" + full.string());
+  EXPECT_EQ(outcome.exitCode, 2);
+  EXPECT_EQ(outcome.err,
+            "velmora-settings: cannot write standard output: No space left on device\n");
 }
 
 }  // namespace

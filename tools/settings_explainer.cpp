@@ -33,11 +33,6 @@ std::string_view problemText(OpenProblem problem) {
   return "it cannot be opened";
 }
 
-std::string withoutLeadingSpaces(std::string_view commandTail) {
-  const auto first = commandTail.find_first_not_of(' ');
-  return std::string(first == std::string_view::npos ? "" : commandTail.substr(first));
-}
-
 // Text in quotes as a terminal can show it: control bytes escaped, a long text cut short.
 std::string quoted(std::string_view text) {
   std::string shown = "\"";
@@ -302,7 +297,7 @@ int Explainer::explainFailure(const Failure& failure, const LineSplitter& lines,
 
 void Explainer::cannotOpen(std::string_view commandTail, OpenProblem problem) {
   settings_.ERRFLAG = TRUE;
-  out_ << "The settings file " << quoted(withoutLeadingSpaces(commandTail))
+  out_ << "The settings file " << quoted(typedSettingsFileName(commandTail))
        << " cannot be opened: " << problemText(problem) << ".\n"
        << "VELMORA then sets ERRFLAG and runs on its defaults.\n";
 }
@@ -331,7 +326,7 @@ int Explainer::foreseeFailure(std::string_view commandTail, std::uint64_t polls)
 
 void reportCannotOpen(std::string_view commandTail, OpenProblem problem, std::ostream& err) {
   err << "velmora-settings: cannot open the settings file "
-      << quoted(withoutLeadingSpaces(commandTail)) << ": " << problemText(problem) << "\n";
+      << quoted(typedSettingsFileName(commandTail)) << ": " << problemText(problem) << "\n";
 }
 
 }  // namespace

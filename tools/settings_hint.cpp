@@ -28,12 +28,6 @@ bool hasBareLineFeed(SettingsFile& file) {
   return false;
 }
 
-// The name as typed, without the leading blanks the program drops.
-std::string_view typedName(std::string_view commandTail) {
-  const auto start = commandTail.find_first_not_of(' ');
-  return start == std::string_view::npos ? std::string_view() : commandTail.substr(start);
-}
-
 std::string explainCommand(std::string_view name) {
   return std::string("velmora-settings ") + (name.starts_with("--") ? "-- " : "") +
          std::string(name);
@@ -42,7 +36,7 @@ std::string explainCommand(std::string_view name) {
 }  // namespace
 
 std::string settingsFileHint(std::string_view commandTail) {
-  const std::string_view name = typedName(commandTail);
+  const std::string_view name = typedSettingsFileName(commandTail);
   if (name.empty()) return "";
   const std::string quoted = "\"" + std::string(name) + "\"";
   OpenProblem problem = OpenProblem::kNoName;

@@ -28,15 +28,20 @@ namespace {
 
 constexpr int kUsageError = 2;
 
-// Where the file system has no unnamed files, the GIF of an unfinished run has a temporary name:
-// hangup, Ctrl-C, a broken pipe and terminate remove it, unless the caller had them ignored.
-constexpr std::array kRemovingSignals{SIGHUP, SIGINT, SIGPIPE, SIGTERM};
+// Where the file system has no unnamed files, the outputs of an unfinished run have temporary
+// names: hangup, Ctrl-C and terminate remove them, unless the caller had them ignored. (A broken
+// pipe ends no run: main ignores it.)
+constexpr std::array kRemovingSignals{SIGHUP, SIGINT, SIGTERM};
 
-// The temporary GIF to remove, or "".
-std::array<char, 4096> temporaryGif{};
+// The temporary names to remove, one for each output: the GIF, the raw screen and the PNG; ""
+// where there is none.
+enum Output { kGif, kRaw, kPng, kOutputs };
+std::array<std::array<char, 4096>, kOutputs> temporaries{};
 
-extern "C" void removeTemporaryGif(int signal) {
-  if (temporaryGif[0] != '\0') ::unlink(temporaryGif.data());
+extern "C" void removeTemporaries(int signal) {
+  for (const auto& name : temporaries) {
+    if (name[0] != '\0') ::unlink(name.data());
+  }
   std::raise(signal);  // handled once: now the signal's own action
 }
 
@@ -57,12 +62,12 @@ class SignalsHeldBack {
   sigset_t previous_;
 };
 
-void removeOnSignals(const std::string& temporary) {
-  if (temporary.empty() || temporary.size() >= temporaryGif.size()) return;
-  std::copy(temporary.begin(), temporary.end(), temporaryGif.begin());
-  temporaryGif[temporary.size()] = '\0';
+void removeOnSignals(Output output, const std::string& temporary) {
+  if (temporary.empty() || temporary.size() >= temporaries[output].size()) return;
+  std::copy(temporary.begin(), temporary.end(), temporaries[output].begin());
+  temporaries[output][temporary.size()] = '\0';
   struct sigaction action {};
-  action.sa_handler = removeTemporaryGif;
+  action.sa_handler = removeTemporaries;
   action.sa_flags = SA_RESETHAND;
   sigemptyset(&action.sa_mask);
   for (const int signal : kRemovingSignals) {
@@ -73,11 +78,16 @@ void removeOnSignals(const std::string& temporary) {
   }
 }
 
-// Starts the GIF; no signal comes between its temporary file and the handler that removes it.
-void startGif(std::optional<velmora::GifRecorder>& gif, const velmora::RenderOptions& options) {
+// The output has its name: nothing to remove any more.
+void placed(Output output) { temporaries[output][0] = '\0'; }
+
+// Opens an output (an OutputFile or a GifRecorder); no signal comes between its temporary file
+// and the handler that removes it.
+template <typename File, typename... Arguments>
+void openOutput(std::optional<File>& file, Output output, const Arguments&... arguments) {
   const SignalsHeldBack held;
-  gif.emplace(*options.gifPath, options.gifFps, velmora::PictureScale(options.scale));
-  removeOnSignals(gif->temporaryPath());
+  file.emplace(arguments...);
+  removeOnSignals(output, file->temporaryPath());
 }
 
 int render(const velmora::RenderOptions& options) {
@@ -91,13 +101,13 @@ int render(const velmora::RenderOptions& options) {
   std::optional<GifRecorder> gif;
   std::optional<GifRecordingKeyboard> filming;
   if (options.gifPath) {
-    startGif(gif, options);
+    openOutput(gif, kGif, *options.gifPath, options.gifFps, PictureScale(options.scale));
     filming.emplace(keyboard, screen, *gif, options.gifEvery);
   }
   std::optional<OutputFile> raw;
-  if (options.rawPath) raw.emplace(*options.rawPath);
+  if (options.rawPath) openOutput(raw, kRaw, *options.rawPath);
   std::optional<OutputFile> png;
-  if (options.pngPath) png.emplace(*options.pngPath);
+  if (options.pngPath) openOutput(png, kPng, *options.pngPath);
   Display display(screen, device, std::cout);
   Platform platform{display, filming ? static_cast<Keyboard&>(*filming) : keyboard,
                     options.commandTail, false};
@@ -105,10 +115,16 @@ int render(const velmora::RenderOptions& options) {
   std::cout.flush();
   if (filming) {
     filming->finish();
-    temporaryGif[0] = '\0';
+    placed(kGif);
   }
-  if (raw) writeRawScreen(screen, *raw);
-  if (png) writePngScreen(screen, *png, PictureScale(options.scale));
+  if (raw) {
+    writeRawScreen(screen, *raw);
+    placed(kRaw);
+  }
+  if (png) {
+    writePngScreen(screen, *png, PictureScale(options.scale));
+    placed(kPng);
+  }
   return exitCode;
 }
 
