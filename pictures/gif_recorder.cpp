@@ -78,14 +78,15 @@ GifRecorder::~GifRecorder() {
 }
 
 void GifRecorder::add(const Screen& screen, std::uint64_t tick) {
+  const Colours colours = coloursOf(screen);
   if (gif_ == nullptr) {
     start(screen);
-    encode(screen, {0, 0, kScreenWidth, kScreenHeight}, true, tick);
+    encode(screen, colours, {0, 0, kScreenWidth, kScreenHeight}, true, tick);
   } else {
-    const Rectangle area = changedArea(screen);
+    const Rectangle area = changedArea(screen, colours);
     if (!area.empty()) {
       writePending(tick);
-      encode(screen, area, false, tick);
+      encode(screen, colours, area, false, tick);
     }
   }
   shown_.pixels = screen.pixels;
@@ -107,20 +108,19 @@ void GifRecorder::start(const Screen& screen) {
   gif_ = EGifOpen(this, writeBytes, &error);
   if (gif_ == nullptr) file_.fail("cannot write", GifErrorString(error));
   EGifSetGifVersion(gif_, true);
-  global_ = screen.palette;
   globalIndex_.clear();
-  for (int i = 0; i < kPaletteSize; ++i) globalIndex_.add(keyOf(global_[i]), i);
+  for (int i = 0; i < kPaletteSize; ++i) globalIndex_.add(keyOf(screen.palette[i]), i);
   globalIndex_.sort();
   std::array<GifColorType, kPaletteSize> colours;
-  const ColorMapObject table = colourTable(global_, kPaletteSize, colours);
+  const ColorMapObject table = colourTable(screen.palette, kPaletteSize, colours);
   check(EGifPutScreenDesc(gif_, scale_.width(), scale_.height(), 8, 0, &table));
   putLoop();
 }
 
 // The smallest rectangle holding every pixel whose colour differs from what the GIF shows.
-GifRecorder::Rectangle GifRecorder::changedArea(const Screen& screen) const {
+GifRecorder::Rectangle GifRecorder::changedArea(const Screen& screen,
+                                                const Colours& colours) const {
   const bool samePalette = screen.palette == shown_.palette;
-  const Colours colours = coloursOf(screen);
   const auto changed = [&](int index) {
     return colours.differ(screen.pixels[index], shown_.pixels[index]);
   };
@@ -152,9 +152,8 @@ GifRecorder::Colours GifRecorder::coloursOf(const Screen& screen) const {
 
 // Makes the pending frame: the area of the screen, its unchanged pixels transparent when an index
 // is free for it. In a whole frame every pixel counts as changed.
-void GifRecorder::encode(const Screen& screen, const Rectangle& area, bool whole,
-                         std::uint64_t tick) {
-  const Colours colours = coloursOf(screen);
+void GifRecorder::encode(const Screen& screen, const Colours& colours, const Rectangle& area,
+                         bool whole, std::uint64_t tick) {
   std::array<bool, kPaletteSize> used{};
   pending_.pixels.resize(static_cast<std::size_t>(area.width() * area.height()));
   unchanged_.clear();

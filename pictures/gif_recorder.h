@@ -96,7 +96,7 @@ class GifRecorder {
     std::uint64_t tick = 0;
   };
 
-  // The colours of the palette registers, 18-bit keys of their levels: the screen's and those
+  // The colours of the palette registers, 24-bit keys of their levels: the screen's and those
   // of what the GIF shows.
   struct Colours {
     std::array<int, kPaletteSize> now;
@@ -108,9 +108,10 @@ class GifRecorder {
   };
 
   void start(const Screen& screen);
-  Rectangle changedArea(const Screen& screen) const;
+  Rectangle changedArea(const Screen& screen, const Colours& colours) const;
   Colours coloursOf(const Screen& screen) const;
-  void encode(const Screen& screen, const Rectangle& area, bool whole, std::uint64_t tick);
+  void encode(const Screen& screen, const Colours& colours, const Rectangle& area, bool whole,
+              std::uint64_t tick);
   void chooseColours(const Screen& screen, const std::array<bool, kPaletteSize>& used, bool whole);
   bool globalColours(const Screen& screen, const std::array<bool, kPaletteSize>& used);
   void localColours(const Screen& screen, const std::array<bool, kPaletteSize>& used);
@@ -132,8 +133,7 @@ class GifRecorder {
   std::uint32_t ticksPerSecond_;
   PictureScale scale_;
   std::vector<std::uint8_t> picture_;  // the picture's pixels of the frame being written
-  std::array<Rgb, kPaletteSize> global_{};
-  Screen shown_;  // what the GIF shows once the pending frame is drawn
+  Screen shown_;                       // what the GIF shows once the pending frame is drawn
   Frame pending_;
   bool hasPending_ = false;
   std::vector<std::uint32_t> unchanged_;  // where the pending frame's unchanged pixels are

@@ -97,11 +97,12 @@ int render(const velmora::RenderOptions& options) {
   ScriptedKeyboard keyboard;
   for (const ScriptedKey& key : options.keys) keyboard.add(key.keystroke, key.poll);
   keyboard.add(" ", options.frames);
+  const PictureScale scale(options.scale);
   // Every output is opened before the first frame: one that cannot be written ends the run at once.
   std::optional<GifRecorder> gif;
   std::optional<GifRecordingKeyboard> filming;
   if (options.gifPath) {
-    openOutput(gif, kGif, *options.gifPath, options.gifFps, PictureScale(options.scale));
+    openOutput(gif, kGif, *options.gifPath, options.gifFps, scale);
     filming.emplace(keyboard, screen, *gif, options.gifEvery);
   }
   std::optional<OutputFile> raw;
@@ -122,7 +123,7 @@ int render(const velmora::RenderOptions& options) {
     placed(kRaw);
   }
   if (png) {
-    writePngScreen(screen, *png, PictureScale(options.scale));
+    writePngScreen(screen, *png, scale);
     placed(kPng);
   }
   return exitCode;
