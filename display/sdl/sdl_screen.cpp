@@ -1,6 +1,7 @@
 #include "display/sdl/sdl_screen.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -311,34 +312,39 @@ void SdlScreen::windowEvent(const SDL_WindowEvent& event) {
 // The largest size is only set when it changes: SDL's X11 driver also puts the window back where
 // it thinks it is, which, behind a window manager's frame, moves it by the frame's border.
 void SdlScreen::keepWithinDesktop() {
-  SDL_Rect desktop;
-  if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &desktop) != 0) return;
+  const std::optional<SDL_Rect> bounds = desktop();
+  if (!bounds) return;
   int largestWidth = 0;
   int largestHeight = 0;
   SDL_GetWindowMaximumSize(window_, &largestWidth, &largestHeight);
-  if (largestWidth != desktop.w || largestHeight != desktop.h) {
-    SDL_SetWindowMaximumSize(window_, desktop.w, desktop.h);
+  if (largestWidth != bounds->w || largestHeight != bounds->h) {
+    SDL_SetWindowMaximumSize(window_, bounds->w, bounds->h);
   }
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(window_, &width, &height);
-  if (width > desktop.w || height > desktop.h) {
-    SDL_SetWindowSize(window_, std::min(width, desktop.w), std::min(height, desktop.h));
+  if (width > bounds->w || height > bounds->h) {
+    SDL_SetWindowSize(window_, std::min(width, bounds->w), std::min(height, bounds->h));
   }
 }
 
 // A size beyond the desktop is one that keepWithinDesktop is putting back: a frame presented at it
 // would make SDL allocate pixels for the whole claimed size first, which nobody would see.
 bool SdlScreen::beyondDesktop() const {
-  SDL_Rect desktop;
-  if (options_.hostWindow ||
-      SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &desktop) != 0) {
-    return false;
-  }
+  if (options_.hostWindow) return false;
+  const std::optional<SDL_Rect> bounds = desktop();
+  if (!bounds) return false;
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(window_, &width, &height);
-  return width > desktop.w || height > desktop.h;
+  return width > bounds->w || height > bounds->h;
+}
+
+// The place and size of the screen the window is on; nothing when SDL cannot tell.
+std::optional<SDL_Rect> SdlScreen::desktop() const {
+  SDL_Rect bounds;
+  if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &bounds) != 0) return std::nullopt;
+  return bounds;
 }
 
 }  // namespace velmora

@@ -96,6 +96,7 @@ class SdlScreen : public VideoDevice {
   void cover(bool whole);
   void keepWithinDesktop();
   bool beyondDesktop() const;
+  std::optional<SDL_Rect> desktop() const;
 
   const Screen& screen_;
   const ScreenOptions options_;
