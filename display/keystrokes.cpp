@@ -177,13 +177,15 @@ std::optional<UsKey> usKeyTyping(char c) {
   return std::nullopt;
 }
 
-std::string extendedKeystroke(std::uint8_t scanCode) {
-  return std::string(1, '\0') + static_cast<char>(scanCode);
+std::optional<std::string> pcKeystrokeTyping(char c, KeyModifiers modifiers) {
+  const auto key = usKeyTyping(c);
+  if (!key) return std::nullopt;
+  modifiers.shift = modifiers.shift || key->shifted;
+  return pcKeystroke(key->name, modifiers);
 }
 
-std::uint8_t letterScanCode(char letter) {
-  if (!isLetter(letter)) return 0;
-  return kLetterScanCodes[static_cast<std::size_t>(lower(letter) - 'a')];
+std::string extendedKeystroke(std::uint8_t scanCode) {
+  return std::string(1, '\0') + static_cast<char>(scanCode);
 }
 
 std::optional<std::string> keystrokeByName(std::string_view name) {
@@ -208,10 +210,7 @@ std::optional<std::string> keystrokeByName(std::string_view name) {
   }
   if (name.size() == 1 && name[0] >= ' ' && name[0] <= '~') {
     if (!any) return std::string(name);
-    const auto key = usKeyTyping(name[0]);
-    if (!key) return std::nullopt;
-    modifiers.shift = modifiers.shift || key->shifted;
-    return pcKeystroke(key->name, modifiers);
+    return pcKeystrokeTyping(name[0], modifiers);
   }
   return pcKeystroke(name, modifiers);
 }

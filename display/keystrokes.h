@@ -69,11 +69,12 @@ struct UsKey {
 };
 std::optional<UsKey> usKeyTyping(char c);
 
+// The keystroke a PC gives for the US key that types `c` (as usKeyTyping), with these modifiers
+// and Shift where `c` needs it; nothing for a character no key types.
+std::optional<std::string> pcKeystrokeTyping(char c, KeyModifiers modifiers);
+
 // The text of a key without a character code: a zero byte, then the scan code.
 std::string extendedKeystroke(std::uint8_t scanCode);
-
-// The scan code of a letter key, a...z (either case), as Alt+letter reports it; 0 for others.
-std::uint8_t letterScanCode(char letter);
 
 // The keystroke for a name of velmora-render's --keys: a key name above or a printable character
 // (as itself), each after any of "shift-", "ctrl-" and "alt-" ("ctrl-a", "alt-f4", "shift-f1"),

@@ -133,9 +133,7 @@ Decoded escapeSequence(std::string_view bytes) {
       break;
   }
   // Alt+key, which the terminal sends as Esc and the character the key types.
-  const auto key = usKeyTyping(second);
-  if (!key) return {2, std::nullopt};
-  return {2, pcKeystroke(key->name, {.shift = key->shifted, .alt = true})};
+  return {2, pcKeystrokeTyping(second, {.alt = true})};
 }
 
 Decoded firstKeystroke(std::string_view bytes) {

@@ -56,9 +56,7 @@ std::optional<std::string> keystrokeForDomKey(const DomKeyPress& press) {
     // The page typed it already, in the user's layout.
     if (!modifiers.ctrl && !modifiers.alt) return std::string(key);
     // With Ctrl or Alt, the key of the PC that types the character.
-    const auto us = usKeyTyping(key[0]);
-    if (!us) return std::nullopt;
-    return pcKeystroke(us->name, modifiers);
+    return pcKeystrokeTyping(key[0], modifiers);
   }
   for (const auto& [domName, name] : kNamedKeys) {
     if (key == domName) return pcKeystroke(name, modifiers);
