@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {"\t\t", 5},
                                {extendedKeystroke(scan::kF1), 6},
                                {extendedKeystroke(scan::kUp), 7},
-                               {extendedKeystroke(letterScanCode('x')), 8},
+                               {*pcKeystroke("x", {.alt = true}), 8},
                                {"", 9},
                                {"9", 10}},
                               12,

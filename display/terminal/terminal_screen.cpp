@@ -93,8 +93,6 @@ bool TerminalScreen::enterMode() {
   action.sa_handler = noteResize;
   sigemptyset(&action.sa_mask);
   sigaction(SIGWINCH, &action, nullptr);
-  // A terminal that went away shows as a failed write rather than a killed program.
-  std::signal(SIGPIPE, SIG_IGN);
 
   if (!terminal_) terminal_ = detectTerminal(environ);
   mode_ = options_.mode ? *options_.mode : askTerminal(STDIN_FILENO, output_, environ);
