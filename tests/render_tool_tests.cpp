@@ -9,12 +9,14 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <numeric>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -459,15 +461,30 @@ TEST_F(RenderFiles, OutputsLeaveNothingBehindAndTakeTheLongestNames) {
   }
 }
 
+// While one lives, the programs started are on a file system without unnamed files.
+class WithoutUnnamedFiles {
+ public:
+  WithoutUnnamedFiles() {
+    ::setenv("LD_PRELOAD", NO_UNNAMED_FILES, 1);
+    // Preloaded before it, the sanitizers' runtime would refuse to start.
+    ::setenv("ASAN_OPTIONS", (sanitizerOptions_ + ":verify_asan_link_order=0").c_str(), 1);
+  }
+  ~WithoutUnnamedFiles() {
+    ::unsetenv("LD_PRELOAD");
+    ::setenv("ASAN_OPTIONS", sanitizerOptions_.c_str(), 1);
+  }
+  WithoutUnnamedFiles(const WithoutUnnamedFiles&) = delete;
+  WithoutUnnamedFiles& operator=(const WithoutUnnamedFiles&) = delete;
+
+ private:
+  const std::string sanitizerOptions_ =
+      std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+};
+
 // On a file system without unnamed files every output is written under a temporary name beside
 // it; hangup, Ctrl-C and terminate remove them all, and a finished run leaves only the outputs.
 TEST_F(RenderFiles, TemporaryNamesGoWithARunThatASignalEnds) {
-  ASSERT_EQ(::setenv("LD_PRELOAD", NO_UNNAMED_FILES, 1), 0);
-  // Preloaded before it, the sanitizers' runtime would refuse to start.
-  const char* sanitizer = std::getenv("ASAN_OPTIONS");
-  const std::string sanitizerOptions = sanitizer ? sanitizer : "";
-  ASSERT_EQ(::setenv("ASAN_OPTIONS", (sanitizerOptions + ":verify_asan_link_order=0").c_str(), 1),
-            0);
+  const WithoutUnnamedFiles withoutUnnamedFiles;
   const std::vector<std::string> outputs = {"--gif", (dir / "run.gif").string(),
                                             "--raw", (dir / "end.raw").string(),
                                             "--png", (dir / "end.png").string()};
@@ -490,8 +507,31 @@ TEST_F(RenderFiles, TemporaryNamesGoWithARunThatASignalEnds) {
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
   EXPECT_EQ(names, (std::set<std::string>{"end.png", "end.raw", "run.gif"}));
-  ::unsetenv("LD_PRELOAD");
-  ::setenv("ASAN_OPTIONS", sanitizerOptions.c_str(), 1);
+}
+
+// A write that fails (here beyond the size a file may have) is reported, and the output leaves
+// nothing behind: neither its unnamed file nor, on a file system without those, its temporary name.
+TEST_F(RenderFiles, AWriteThatFailsLeavesNothingBehind) {
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+  const rlimit small{4096, limit.rlim_max};
+  const auto disposition = std::signal(SIGXFSZ, SIG_IGN);  // the write fails instead
+  for (const bool unnamedFiles : {true, false}) {
+    std::optional<WithoutUnnamedFiles> without;
+    if (!unnamedFiles) without.emplace();
+    for (const std::string picture : {"--raw", "--png", "--gif"}) {
+      const std::string path = (dir / "picture").string();
+      ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+      const Result result = runRender("--frames 1000 --scale 8 " + picture + " " + path);
+      ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+      const std::string where = picture + (unnamedFiles ? "" : " without unnamed files");
+      EXPECT_EQ(result.exitCode, 2) << where;
+      EXPECT_EQ(result.output, "velmora-render: cannot write " + path + ": File too large\n")
+          << where;
+      EXPECT_TRUE(fs::is_empty(dir)) << where;
+    }
+  }
+  std::signal(SIGXFSZ, disposition);
 }
 
 // A signal that was ignored when the run started stays ignored: nohup's hangup, a shell's

@@ -433,9 +433,21 @@ def test_full_screen(session, velmora, render):
 
 
 def test_full_screen_without_a_window_manager(session, velmora, render):
-    with XSession(manager=False) as bare:
-        with tempfile.TemporaryDirectory(prefix="velmora-x-") as directory:
-            return full_screen_without_a_window_manager(bare, velmora, render, directory)
+    seen = []
+    # A bare X server, and one whose manager was killed: that leaves its _NET_SUPPORTED on the
+    # root window, and the window that _NET_SUPPORTING_WM_CHECK names there gone.
+    for server, killed in (("a bare X server", False), ("its manager killed", True)):
+        with XSession(manager=killed) as bare:
+            if killed:
+                bare.manager.kill()
+                bare.manager.wait()
+            with tempfile.TemporaryDirectory(prefix="velmora-x-") as directory:
+                try:
+                    seen.append(f"{server}: " + full_screen_without_a_window_manager(
+                        bare, velmora, render, directory))
+                except CheckFailed as failure:
+                    raise CheckFailed(f"{server}: {failure}") from None
+    return "; ".join(seen)
 
 
 def full_screen_without_a_window_manager(bare, velmora, render, directory):
