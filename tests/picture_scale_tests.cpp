@@ -9,6 +9,7 @@
 #include <string>
 
 #include "gif_decoding.h"
+#include "pattern_screen.h"
 #include "pictures/gif_recorder.h"
 #include "pictures/picture_files.h"
 #include "pictures/picture_scale.h"
@@ -74,19 +75,6 @@ TEST(PictureScale, EachRowShowsTheScreenRowUnderItsCentre) {
     EXPECT_EQ(PictureScale(c.scale).screenRow(c.row), c.screenRow)
         << "row " << c.row << " at scale " << c.scale;
   }
-}
-
-// A screen whose every row and column differs from its neighbours.
-Screen patternScreen() {
-  Screen screen;
-  for (int y = 0; y < kScreenHeight; ++y) {
-    for (int x = 0; x < kScreenWidth; ++x) screen.at(x, y) = static_cast<std::uint8_t>(x * 7 + y);
-  }
-  for (int i = 0; i < kPaletteSize; ++i) {
-    screen.palette[i] = {static_cast<std::uint8_t>(i % 64), static_cast<std::uint8_t>(i / 4),
-                         static_cast<std::uint8_t>(63 - i % 64)};
-  }
-  return screen;
 }
 
 // The colours of the screen enlarged at `scale`.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "display/terminal/pixel_picture.h"
+#include "pattern_screen.h"
 
 namespace velmora {
 
@@ -37,19 +38,6 @@ ChafaPointer<ChafaTermInfo> plainTerminal() {
   char term[] = "TERM=xterm-256color";
   char* environment[] = {term, nullptr};
   return detectTerminal(environment);
-}
-
-// A screen whose neighbouring pixels differ, in colours whose channels differ.
-Screen patterned() {
-  Screen screen;
-  for (int y = 0; y < kScreenHeight; ++y) {
-    for (int x = 0; x < kScreenWidth; ++x) screen.at(x, y) = static_cast<std::uint8_t>(x * 7 + y);
-  }
-  for (int i = 0; i < kPaletteSize; ++i) {
-    screen.palette[i] = {static_cast<std::uint8_t>(i % 64), static_cast<std::uint8_t>(i / 4),
-                         static_cast<std::uint8_t>(63 - i % 64)};
-  }
-  return screen;
 }
 
 // The cell rows of the cursor moves in `bytes`, counted from 0: where each image sent starts.
@@ -100,7 +88,7 @@ class KittyPicture : public testing::TestWithParam<Geometry> {};
 // kitty blends what is not opaque with its background.
 TEST_P(KittyPicture, SendsEachBandOpaqueInTheScreensColours) {
   const Geometry& g = GetParam();
-  const Screen screen = patterned();
+  const Screen screen = patternScreen();
   const CellFrame frame = letterbox(g.columns, g.rows, g.cellWidth, g.cellHeight);
   ChafaPointer<ChafaTermInfo> terminal = plainTerminal();
   PixelPicture picture(TerminalMode::kKitty, terminal.get());
@@ -143,7 +131,7 @@ class PixelBands : public testing::TestWithParam<std::tuple<TerminalMode, Geomet
 // the picture has fewer rows than the screen, in none.
 TEST_P(PixelBands, AChangedScreenRowSendsAgainTheBandsThatShowIt) {
   const auto& [mode, g] = GetParam();
-  Screen screen = patterned();
+  Screen screen = patternScreen();
   const CellFrame frame = letterbox(g.columns, g.rows, g.cellWidth, g.cellHeight);
   ChafaPointer<ChafaTermInfo> terminal = plainTerminal();
   PixelPicture picture(mode, terminal.get());
