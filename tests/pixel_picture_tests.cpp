@@ -1,3 +1,5 @@
+// The terminal's pictures in pixels, read back from the bytes sent: kitty's images decoded to their
+// pixels, and the bands that a change sends again.
 #include <glib.h>
 #include <gtest/gtest.h>
 
