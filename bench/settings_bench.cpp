@@ -8,6 +8,10 @@
 // - A real settings file (an example) is read in well under a millisecond, the reader's start-up
 //   included: velmora-settings --values on it, a fresh process each time, against the same
 //   process that reads no file (--version); the difference is the reading.
+// - velmora-settings' explanation of a file of unknown keys far longer than any known key (10 MB:
+//   lines of 1,000-character keys and of 32,766-character ones, in the longest line there is) takes no
+//   more than 20 times what --values takes on the same file: a key's length costs no more in the
+//   search for a close key than in the reading.
 //
 // The files are made in the temporary directory and removed at the end.
 #include <benchmark/benchmark.h>
@@ -153,6 +157,36 @@ BENCHMARK(exampleFile)
     ->UseManualTime()
     ->Iterations(300)
     ->Unit(benchmark::kMicrosecond);
+
+// A line of a key `length` characters long that is no key, with an empty value.
+std::string unknownKeyLine(std::size_t length) { return std::string(length, 'Q') + "=\r\n"; }
+
+void longUnknownKeys(benchmark::State& state) {
+  const TemporaryFile file("long-keys.txt");
+  constexpr std::uintmax_t kHalf = 5'000'000;
+  const std::string shortKeys = unknownKeyLine(1'000);
+  const std::string longKeys = unknownKeyLine(32'766);
+  {
+    std::ofstream out(file.path(), std::ios::binary);
+    for (std::uintmax_t written = 0; written < kHalf; written += shortKeys.size()) out << shortKeys;
+    for (std::uintmax_t written = 0; written < kHalf; written += longKeys.size()) out << longKeys;
+  }
+  timeSideBySide(
+      state,
+      {"velmora-settings explaining 10 MB of 1,000- and 32,766-character unknown keys",
+       "velmora-settings --values on the same file", "<= 20"},
+      [&] {
+        runToEnd({VELMORA_SETTINGS, file.path()});
+      },
+      [&] {
+        runToEnd({VELMORA_SETTINGS, "--values", file.path()});
+      });
+}
+BENCHMARK(longUnknownKeys)
+    ->Name("settings/explain_long_unknown_keys_vs_values")
+    ->UseManualTime()
+    ->Iterations(6)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace velmora::bench

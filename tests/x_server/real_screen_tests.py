@@ -12,6 +12,7 @@ import os
 import pty
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -133,9 +134,17 @@ def frame_picture(shot, frame):
     return b"".join(rows)
 
 
-def png_picture(path):
-    """An indexed PNG of the screen as 320 x 200 RGB bytes."""
-    return run(["convert", path, "-depth", "8", "rgb:-"]).stdout
+def screenshot_picture(path):
+    """PrintScreen's file, which must be an indexed PNG of 640 x 480 (4:3, square pixels), as the
+    320 x 200 RGB bytes of the screen it shows: each screen pixel taken at the centre of its area."""
+    with open(path, "rb") as png:
+        header = png.read(26)
+    size, colour_type = struct.unpack(">II", header[16:24]), header[25]
+    check(size == (640, 480) and colour_type == 3,
+          f"PrintScreen saved a picture of {size} with PNG colour type {colour_type}")
+    rgb = run(["convert", path, "-depth", "8", "rgb:-"]).stdout
+    starts = ((int((y + 0.5) * 2.4) * 640 + 2 * x) * 3 for y in range(200) for x in range(320))
+    return b"".join(rgb[at:at + 3] for at in starts)
 
 
 def raw_picture(path):
@@ -267,7 +276,7 @@ def expect_paused_and_calm(session, run_, frame):
     session.press(run_.window, "Tab")
     time.sleep(0.3)
     session.press(run_.window, "Print")
-    shown = png_picture(run_.screenshot_file())
+    shown = screenshot_picture(run_.screenshot_file())
     first = session.screenshot()
     cpu = cpu_seconds(run_.process.pid)
     started = time.monotonic()
