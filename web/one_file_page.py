@@ -48,9 +48,9 @@ def main():
     page = read("index.html")
     page = replaced(page, '<link rel="stylesheet" href="velmora.css">',
                     element("style", "", read("velmora.css")))
+    data = element("script", ' id="embedded-files" type="application/json"', files + "\n")
     page = replaced(page, '<script src="velmora.js"></script>',
-                    element("script", ' id="embedded-files" type="application/json"', files + "\n") +
-                    "\n  " + element("script", "", read("velmora.js")))
+                    data + "\n  " + element("script", "", read("velmora.js")))
     page = replaced(page, '<script src="page.js"></script>', element("script", "", read("page.js")))
     with open(os.path.join(folder, "velmora.html"), "w") as f:
         f.write(page)

@@ -151,11 +151,11 @@
       sleep(ms, wakeUp) {
         setTimeout(() => whenInSight(wakeUp), ms);
       },
-      // Calls `wakeUp` once a key press waits or the run is to stop: at once if so already.
       // Calls `wakeUp` at the display's next refresh, which comes only while the page is in sight.
       awaitRefresh(wakeUp) {
         requestAnimationFrame(() => wakeUp());
       },
+      // Calls `wakeUp` once a key press waits or the run is to stop: at once if so already.
       awaitKey(wakeUp) {
         if (run.keys.length > 0 || run.stopping) {
           setTimeout(wakeUp, 0);
@@ -260,7 +260,8 @@
         parts.push(step);
       }
     }
-    if (['', '.', '..'].includes(steps[steps.length - 1])) return { problem: 'a folder, not a file' };
+    const last = steps[steps.length - 1];
+    if (last === '' || last === '.' || last === '..') return { problem: 'a folder, not a file' };
     return { path: parts.join('/') };
   }
 
@@ -281,7 +282,9 @@
     } catch (error) {
       throw new Error('it cannot be fetched');
     }
-    if (response.type === 'opaqueredirect') throw new Error('the server answers with a redirection');
+    if (response.type === 'opaqueredirect') {
+      throw new Error('the server answers with a redirection');
+    }
     if (!response.ok) throw new Error(`the server answered ${response.status}`);
     return new Uint8Array(await response.arrayBuffer());
   }

@@ -645,7 +645,8 @@ class Pace(PageTest):
         pictures, refreshes = driver.execute_script("return [window.pictures, window.refreshes]")
         self.assertEqual(self.notes(), [])
         self.assertGreater(refreshes, 20)
-        self.assertLessEqual(abs(pictures - refreshes), 3, f"{pictures} pictures, {refreshes} refreshes")
+        self.assertLessEqual(abs(pictures - refreshes), 3,
+                             f"{pictures} pictures, {refreshes} refreshes")
 
 
 class Accessibility(PageTest):
@@ -733,9 +734,10 @@ class Layout(PageTest):
     return [[panel.scrollWidth, panel.clientWidth], [page.scrollWidth, page.clientWidth]];
     """
 
-    def test_nothing_runs_past_the_side_of_the_page_or_of_the_panel_so_neither_scrolls_sideways(self):
+    def test_nothing_runs_past_the_side_of_the_page_or_the_panel_so_neither_scrolls_sideways(self):
         long_name = "a_settings_file_with_a_name_" + "that_goes_on_" * 12 + ".txt"  # one word
-        sizes = [(1280, 800)] + [(width, height) for _, width, height in self.WIDE] + list(self.NARROW)
+        wide = [(width, height) for _, width, height in self.WIDE]
+        sizes = [(1280, 800), *wide, *self.NARROW]
         for width, height in sizes:
             with self.subTest(f"{width} x {height}"):
                 set_page_size(width, height)
