@@ -34,7 +34,7 @@ def replaced(page, tag, replacement):
 
 def main():
     if len(sys.argv) != 2:
-        sys.exit(__doc__.strip().splitlines()[-1].strip())
+        sys.exit("usage: python3 one_file_page.py PAGE_FOLDER")
     folder = sys.argv[1]
 
     def read(path, mode="r"):
