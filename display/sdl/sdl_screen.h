@@ -39,6 +39,7 @@
 #include "display/screen.h"
 #include "display/sdl/host_window.h"
 #include "display/sdl/presenter.h"
+#include "display/sdl/wayland_hang_up.h"
 #include "display/sdl/x_errors.h"
 #include "display/video_device.h"
 #include "environment/screen_options.h"
@@ -95,6 +96,7 @@ class SdlScreen : public VideoDevice {
   SDL_Rect screenBounds() const;
   void cover(bool whole);
   void keepWithinDesktop();
+  void keepAwakeWhileMoving(Clock::time_point now);
   bool beyondDesktop() const;
   std::optional<SDL_Rect> desktop() const;
 
@@ -103,11 +105,15 @@ class SdlScreen : public VideoDevice {
   std::unique_ptr<HostWindow> host_;  // in screensaver mode, the window we draw in
   // Keeps X errors from ending the program with exit code 1; outlives SDL's video.
   std::optional<XErrors> xErrors_;
-  SDL_Window* window_ = nullptr;  // ours, or the host's
+  std::optional<WaylandHangUp> hangUp_;  // ends the program once a Wayland compositor is gone
+  SDL_Window* window_ = nullptr;         // ours, or the host's
   std::unique_ptr<Presenter> presenter_;
   DisplayTiming timing_;
   RefreshLimiter limiter_{0};
   std::uint64_t shownRevision_ = 0;
+  std::uint64_t seenRevision_ = 0;  // the picture's revision when it last moved
+  Clock::time_point lastMotion_{};
+  bool keptAwake_ = true;                // SDL's video starts holding the screensaver back
   bool damaged_ = true;                  // the window needs drawing, whatever the model says
   const unsigned char* icon_ = nullptr;  // the window's icon, or none
   int iconSize_ = 0;
