@@ -20,8 +20,6 @@ constexpr const char* kDesktopEntry = "velmora";
 constexpr int kFrameWidth = 320;  // the 4:3 frame of one scale step
 constexpr int kFrameHeight = 240;
 constexpr int kLargestFittedScale = 3;
-// How long the picture stands still before the screen may blank.
-constexpr std::chrono::seconds kStillBeforeBlanking(1);
 
 // True when `list` (SDL_VIDEODRIVER: names separated by commas) names `driver`.
 bool named(std::string_view list, std::string_view driver) {
@@ -286,24 +284,7 @@ bool SdlScreen::lost() const {
   return (host_ != nullptr && host_->gone()) || (xErrors_ && xErrors_->windowGone());
 }
 
-// The screen stays awake while the picture moves (SDL holds the screensaver and the compositor's
-// idle timer back from the start), and may blank and lock again once it has stood still a while:
-// paused, or at the failure report, as a paused film lets it. In screensaver mode the host decides.
-void SdlScreen::keepAwakeWhileMoving(Clock::time_point now) {
-  if (options_.hostWindow) return;
-  if (screen_.revision != seenRevision_) {
-    seenRevision_ = screen_.revision;
-    lastMotion_ = now;
-    if (!keptAwake_) SDL_DisableScreenSaver();
-    keptAwake_ = true;
-  } else if (keptAwake_ && now - lastMotion_ >= kStillBeforeBlanking) {
-    SDL_EnableScreenSaver();
-    keptAwake_ = false;
-  }
-}
-
 void SdlScreen::refresh(Clock::time_point now) {
-  keepAwakeWhileMoving(now);
   if (presenter_ == nullptr || lost() || !pendingRefresh() || !limiter_.allowed(now)) return;
   if (beyondDesktop()) return;
   if (presenter_->present(screen_, damaged_)) {

@@ -96,7 +96,6 @@ class SdlScreen : public VideoDevice {
   SDL_Rect screenBounds() const;
   void cover(bool whole);
   void keepWithinDesktop();
-  void keepAwakeWhileMoving(Clock::time_point now);
   bool beyondDesktop() const;
   std::optional<SDL_Rect> desktop() const;
 
@@ -111,9 +110,6 @@ class SdlScreen : public VideoDevice {
   DisplayTiming timing_;
   RefreshLimiter limiter_{0};
   std::uint64_t shownRevision_ = 0;
-  std::uint64_t seenRevision_ = 0;  // the picture's revision when it last moved
-  Clock::time_point lastMotion_{};
-  bool keptAwake_ = true;                // SDL's video starts holding the screensaver back
   bool damaged_ = true;                  // the window needs drawing, whatever the model says
   const unsigned char* icon_ = nullptr;  // the window's icon, or none
   int iconSize_ = 0;
