@@ -193,9 +193,12 @@ bool SdlScreen::openHostWindow() {
 }
 
 std::unique_ptr<Presenter> SdlScreen::choosePresenter() {
-  // The renderer's presents wait for the display's refresh, except when the program is to run as
-  // fast as the machine draws: then waiting would hold the drawing up.
-  const bool vsync = options_.framesPerSecond != 0;
+  // The renderer's presents wait for the display's refresh, so that the picture does not tear,
+  // except when the program is to run as fast as the machine draws: then waiting would hold the
+  // drawing up. A Wayland compositor never shows half a frame: there, waiting would only drop
+  // the frames that come a little late for one of its refreshes.
+  const bool vsync =
+      options_.framesPerSecond != 0 && !named(SDL_GetCurrentVideoDriver(), "wayland");
   if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr) {
     return RendererPresenter::create(window_, RendererPresenter::Kind::kAny, vsync);
   }
