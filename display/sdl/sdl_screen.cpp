@@ -7,6 +7,7 @@
 
 #include "display/sdl/host_window.h"
 #include "display/sdl/renderer_presenter.h"
+#include "display/sdl/shared_memory_presenter.h"
 #include "display/sdl/surface_presenter.h"
 #include "display/sdl/wayland_display_probe.h"
 #include "display/sdl/x_display_probe.h"
@@ -212,6 +213,7 @@ std::unique_ptr<Presenter> SdlScreen::choosePresenter() {
     }
   }
   if (auto surface = SurfacePresenter::create(window_)) return surface;
+  if (auto shared = SharedMemoryPresenter::create(window_)) return shared;
   return RendererPresenter::create(window_, RendererPresenter::Kind::kAny, vsync);
 }
 
