@@ -35,8 +35,9 @@ struct SharedMemoryPresenter::Buffer {
   std::uint32_t* pixels = nullptr;
   int width = 0;
   int height = 0;
-  bool busy = false;    // the compositor holds it
-  bool barred = false;  // the black bars around the frame are drawn
+  bool busy = false;             // the compositor holds it
+  bool drawn = false;            // holds a whole frame, bars and all, but for the `stale` rows
+  PictureScaler::RowSpan stale;  // the frame's rows that changed since it was drawn
 
   ~Buffer() {
     if (buffer != nullptr) wl_buffer_destroy(buffer);
@@ -90,6 +91,12 @@ std::unique_ptr<SharedMemoryPresenter::Buffer> makeBuffer(wl_shm* shm, int width
   return made;
 }
 
+PictureScaler::RowSpan unite(PictureScaler::RowSpan a, PictureScaler::RowSpan b) {
+  if (a.first == a.end) return b;
+  if (b.first == b.end) return a;
+  return {std::min(a.first, b.first), std::max(a.end, b.end)};
+}
+
 }  // namespace
 
 std::unique_ptr<SharedMemoryPresenter> SharedMemoryPresenter::create(SDL_Window* window) {
@@ -141,7 +148,9 @@ void SharedMemoryPresenter::takeReleases() {
 SharedMemoryPresenter::Buffer* SharedMemoryPresenter::freeBuffer(int width, int height) {
   takeReleases();
   std::erase_if(buffers_, [&](const auto& buffer) {
-    return !buffer->busy && (buffer->width != width || buffer->height != height);
+    const bool old = !buffer->busy && (buffer->width != width || buffer->height != height);
+    if (old && buffer.get() == last_) last_ = nullptr;
+    return old;
   });
   for (const auto& buffer : buffers_) {
     if (!buffer->busy) return buffer.get();
@@ -153,6 +162,15 @@ SharedMemoryPresenter::Buffer* SharedMemoryPresenter::freeBuffer(int width, int 
   return buffers_.back().get();
 }
 
+// Brings a buffer that was drawn before up to the last frame presented, which `last_` holds.
+void SharedMemoryPresenter::catchUp(Buffer& buffer, const Rect& frame) const {
+  if (&buffer == last_) return;
+  for (int y = frame.y + buffer.stale.first; y < frame.y + buffer.stale.end; ++y) {
+    const std::size_t at = static_cast<std::size_t>(y) * buffer.width + frame.x;
+    std::copy_n(last_->pixels + at, frame.width, buffer.pixels + at);
+  }
+}
+
 bool SharedMemoryPresenter::present(const Screen& screen, bool) {
   int width = 0;
   int height = 0;
@@ -161,14 +179,29 @@ bool SharedMemoryPresenter::present(const Screen& screen, bool) {
   Buffer* buffer = freeBuffer(width, height);
   if (buffer == nullptr) return false;
   const Rect frame = frameIn(width, height);
-  if (!buffer->barred) fillBars(buffer->pixels, width, height, frame);
-  buffer->barred = true;
   scaler_.resize(frame.width, frame.height);
-  // Each buffer holds an older frame than the last: every row is written.
-  scaler_.scale(screen, argbColours(screen),
-                buffer->pixels + static_cast<std::size_t>(frame.y) * width + frame.x, width, false);
+  // A buffer drawn before is brought up to the last frame, and then only the rows that changed
+  // since are scaled into it; any other is drawn whole.
+  const bool kept = buffer->drawn && last_ != nullptr;
+  if (kept) catchUp(*buffer, frame);
+  if (!buffer->drawn) fillBars(buffer->pixels, width, height, frame);
+  const PictureScaler::RowSpan all{0, frame.height};
+  const PictureScaler::RowSpan changed = scaler_.scale(
+      screen, argbColours(screen),
+      buffer->pixels + static_cast<std::size_t>(frame.y) * width + frame.x, width, kept);
+  const PictureScaler::RowSpan written = kept ? unite(buffer->stale, changed) : all;
+  for (const auto& other : buffers_) other->stale = kept ? unite(other->stale, changed) : all;
+  buffer->stale = {};
+  buffer->drawn = true;
+  last_ = buffer;
+  if (written.first == written.end) return true;
   wl_surface_attach(surface_, buffer->buffer, 0, 0);
-  wl_surface_damage(surface_, 0, 0, width, height);
+  if (kept) {
+    wl_surface_damage(surface_, frame.x, frame.y + written.first, frame.width,
+                      written.end - written.first);
+  } else {
+    wl_surface_damage(surface_, 0, 0, width, height);
+  }
   wl_surface_commit(surface_);
   wl_display_flush(display_);
   buffer->busy = true;

@@ -4,7 +4,8 @@
 // this costs a few percent of one.
 //
 // The frame goes into whichever of a few buffers the compositor has let go of, attached to SDL's
-// own surface of the window; when it holds them all, the present waits for the next one.
+// own surface of the window, and only the rows that changed are written and shown anew; when the
+// compositor holds them all, the present waits for the next one to come back.
 #pragma once
 
 #include <SDL.h>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "display/sdl/frame_geometry.h"
 #include "display/sdl/picture_scaler.h"
 #include "display/sdl/presenter.h"
 
@@ -38,6 +40,7 @@ class SharedMemoryPresenter : public Presenter {
   SharedMemoryPresenter(SDL_Window* window, wl_display* display, wl_surface* surface);
   void takeReleases();
   Buffer* freeBuffer(int width, int height);
+  void catchUp(Buffer& buffer, const Rect& frame) const;
 
   SDL_Window* window_;
   wl_display* display_;
@@ -45,6 +48,7 @@ class SharedMemoryPresenter : public Presenter {
   wl_event_queue* queue_ = nullptr;  // ours: the buffers' releases, dispatched when we present
   wl_shm* shm_ = nullptr;
   std::vector<std::unique_ptr<Buffer>> buffers_;
+  Buffer* last_ = nullptr;  // the buffer of the last frame presented
   PictureScaler scaler_;
 };
 
