@@ -2,8 +2,8 @@
 """How evenly the real screen shows the frames: velmora under Xvfb (a 1920 x 1080 screen) at its
 default pace, in a 960 x 720 window, in a 960 x 720 window of a screensaver's host and full
 screen; and natively on Wayland, under a headless sway (1920 x 1080, refreshed 70 times a second,
-the pace's own rate, where each present waits for the compositor's next frame), in a window and
-full screen; with bench/present_times.cpp preloaded to note the moment of every present. Over SECONDS
+the pace's own rate; windows floating at the size they ask for), in a 960 x 720 window and full
+screen; with bench/present_times.cpp preloaded to note the moment of every present. Over SECONDS
 seconds of each run it counts the presents a second and takes the spread of the intervals between
 them (their standard deviation). Writes the rows of bench/run.sh's table as JSON.
 
@@ -93,7 +93,7 @@ def main():
             rows += rows_for("in a 960 x 720 screensaver window",
                              present_times(session, velmora, library, window=host.id))
         rows += rows_for("full screen (1920 x 1080)", present_times(session, velmora, library))
-    with SwaySession(SIZE, rate=70) as session:
+    with SwaySession(SIZE, rate=70, floating=True) as session:
         where = "on Wayland (sway, 70 Hz)"
         rows += rows_for("in a 960 x 720 window", present_times(
             session, velmora, library, VELMORA_WINDOWED="1", VELMORA_SCALE="3"), where)

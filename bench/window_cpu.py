@@ -3,7 +3,8 @@
 measured from velmora's own CPU time over ten seconds: running in a 960 x 720 window and full
 screen, which is what presenting costs (the frame steps themselves take microseconds a second),
 paused in the window, and at "Hit any key" in a terminal after a failure before the window; and
-natively on Wayland, under a headless sway (1920 x 1080, 70 Hz), in the window and paused.
+natively on Wayland, under a headless sway (1920 x 1080, 70 Hz, floating windows), in the window
+and paused.
 Writes the rows of bench/run.sh's table as JSON.
 
     window_cpu.py VELMORA ROWS_JSON
@@ -82,7 +83,7 @@ def main():
         full_screen = measured(session, velmora)
         paused = measured(session, velmora, pause=True, **window)
         waiting = report_waiting_in_a_terminal(session, velmora)
-    with SwaySession(SIZE, rate=70) as session:
+    with SwaySession(SIZE, rate=70, floating=True) as session:
         on_wayland = measured(session, velmora, **window)
         paused_on_wayland = measured(session, velmora, pause=True, **window)
     wayland = "velmora on Wayland (sway, 70 Hz) at the default pace: CPU over 10 s"
@@ -97,7 +98,7 @@ def main():
         {"figure": "velmora's failure report before the window, waiting for a key in a terminal: "
                    f"CPU over 10 s ({waiting:.2%} of a core)",
          "limit": "1 % of one core", "ratio": waiting / 0.01, "target": "<= 1"},
-        {"figure": f"{wayland}, presenting in a window ({on_wayland:.1%} of a core)",
+        {"figure": f"{wayland}, presenting in a 960 x 720 window ({on_wayland:.1%} of a core)",
          "limit": "3 % of one core", "ratio": on_wayland / 0.03, "target": "<= 1"},
         {"figure": f"{wayland}, paused in the window ({paused_on_wayland:.2%} of a core)",
          "limit": "1 % of one core", "ratio": paused_on_wayland / 0.01, "target": "<= 1"},

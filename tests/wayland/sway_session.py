@@ -41,11 +41,13 @@ def end_on_sigterm():
 
 
 class SwaySession:
-    """sway on a headless screen of `size` refreshed `rate` times a second."""
+    """sway on a headless screen of `size` refreshed `rate` times a second; with `floating`, it
+    gives windows the size they ask for instead of tiling them over the screen."""
 
-    def __init__(self, size=(SCREEN_WIDTH, SCREEN_HEIGHT), rate=60):
+    def __init__(self, size=(SCREEN_WIDTH, SCREEN_HEIGHT), rate=60, floating=False):
         self.size = size
         self.rate = rate
+        self.floating = floating
 
     def __enter__(self):
         self.directory = tempfile.mkdtemp(prefix="velmora-wayland-")
@@ -71,6 +73,8 @@ class SwaySession:
                        "output * bg #606060 solid_color\n"
                        "default_border none\ndefault_floating_border none\n"
                        "xwayland disable\nfocus_follows_mouse no\n")
+            if self.floating:
+                file.write("for_window [app_id=.*] floating enable\n")
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "XDG_RUNTIME_DIR": runtime,
                "HOME": self.directory, "LANG": "C.UTF-8", "WLR_BACKENDS": "headless",
                "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman"}
