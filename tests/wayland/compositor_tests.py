@@ -197,9 +197,10 @@ def test_compositor_that_never_answers(session, velmora, render):
         listener.listen(8)
         env = {k: v for k, v in session.env.items() if k != "DISPLAY"}
         env.update(XDG_RUNTIME_DIR=directory, WAYLAND_DISPLAY="silent")
+        def start():
+            return subprocess.Popen([velmora], env=env, stdin=subprocess.DEVNULL,
+                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         try:
-            start = lambda: subprocess.Popen([velmora], env=env, stdin=subprocess.DEVNULL,  # noqa
-                                             stdout=subprocess.PIPE, stderr=subprocess.PIPE)
             waited, out, _ = expect_exit_zero(start(), "a silent compositor",
                                               DISPLAY_PATIENCE + 5)
             check(out == NO_VGA, f"printed {out!r}")

@@ -27,8 +27,6 @@ from real_screen_tests import SCREEN_HEIGHT, SCREEN_WIDTH, CheckFailed, check, r
 NOBODY = 65534
 IPC_MAGIC = b"i3-ipc"
 IPC_COMMAND, IPC_GET_TREE = 0, 4
-# The XKB names of xdotool's modifiers, as wtype takes them.
-MODIFIERS = {"alt": "alt", "ctrl": "ctrl", "shift": "shift"}
 
 
 def end_on_sigterm():
@@ -182,8 +180,8 @@ class SwaySession:
         self.command(f"[con_id={window}] focus")
         for key in keys:
             *modifiers, name = key.split("+")
-            held = [word for m in modifiers for word in ("-M", MODIFIERS[m])]
-            let_go = [word for m in modifiers for word in ("-m", MODIFIERS[m])]
+            held = [word for m in modifiers for word in ("-M", m)]  # alt, ctrl, shift
+            let_go = [word for m in modifiers for word in ("-m", m)]
             typed = run(["wtype", "-s", "400", *held, "-k", name, *let_go, "-s", "200"],
                         env=self.env)
             check(typed.returncode == 0, f"wtype {key}: {typed.stderr!r}")
