@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """How evenly the real screen shows the frames: velmora under Xvfb (a 1920 x 1080 screen) at its
 default pace, in a 960 x 720 window, in a 960 x 720 window of a screensaver's host and full
-screen, with bench/present_times.cpp preloaded to note the moment of every present. Over SECONDS
+screen; and natively on Wayland, under a headless sway (1920 x 1080, refreshed 70 times a second,
+the pace's own rate; windows floating at the size they ask for), in a 960 x 720 window and full
+screen; with bench/present_times.cpp preloaded to note the moment of every present. Over SECONDS
 seconds of each run it counts the presents a second and takes the spread of the intervals between
 them (their standard deviation). Writes the rows of bench/run.sh's table as JSON.
 
@@ -20,9 +22,11 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "x_server"))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "wayland"))
 
 from real_screen_tests import XSession  # noqa: E402  (needs the path)
 from screensaver_tests import Host  # noqa: E402
+from sway_session import SwaySession  # noqa: E402
 
 sys.path.insert(0, HERE)
 from rows import write_rows  # noqa: E402
@@ -64,9 +68,9 @@ def pacing(moments):
     return rate, statistics.pstdev(intervals), max(intervals)
 
 
-def rows_for(mode, moments):
+def rows_for(mode, moments, where="under Xvfb"):
     rate, spread, longest = pacing(moments)
-    figure = f"velmora {mode} under Xvfb, default pace"
+    figure = f"velmora {mode} {where}, default pace"
     return [
         {"figure": f"{figure}: presents a second ({rate:.1f})", "limit": "69 a second",
          "ratio": rate / 69, "target": ">= 1"},
@@ -89,6 +93,12 @@ def main():
             rows += rows_for("in a 960 x 720 screensaver window",
                              present_times(session, velmora, library, window=host.id))
         rows += rows_for("full screen (1920 x 1080)", present_times(session, velmora, library))
+    with SwaySession(SIZE, rate=70, floating=True) as session:
+        where = "on Wayland (sway, 70 Hz)"
+        rows += rows_for("in a 960 x 720 window", present_times(
+            session, velmora, library, VELMORA_WINDOWED="1", VELMORA_SCALE="3"), where)
+        rows += rows_for("full screen (1920 x 1080)", present_times(session, velmora, library),
+                         where)
     write_rows(rows, rows_path)
 
 

@@ -2,7 +2,9 @@
 """The real screen's share of a core at its default pace under Xvfb (a 1920 x 1080 screen),
 measured from velmora's own CPU time over ten seconds: running in a 960 x 720 window and full
 screen, which is what presenting costs (the frame steps themselves take microseconds a second),
-paused in the window, and at "Hit any key" in a terminal after a failure before the window.
+paused in the window, and at "Hit any key" in a terminal after a failure before the window; and
+natively on Wayland, under a headless sway (1920 x 1080, 70 Hz, floating windows), in the window
+and paused.
 Writes the rows of bench/run.sh's table as JSON.
 
     window_cpu.py VELMORA ROWS_JSON
@@ -17,11 +19,13 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "x_server"))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "wayland"))
 sys.path.insert(0, HERE)
 
 from endings_tests import HIT_ANY_KEY, await_output  # noqa: E402  (needs the path)
 from real_screen_tests import Velmora, XSession, cpu_seconds  # noqa: E402
 from rows import write_rows  # noqa: E402
+from sway_session import SwaySession  # noqa: E402
 
 SECONDS = 10
 SIZE = (1920, 1080)
@@ -79,6 +83,10 @@ def main():
         full_screen = measured(session, velmora)
         paused = measured(session, velmora, pause=True, **window)
         waiting = report_waiting_in_a_terminal(session, velmora)
+    with SwaySession(SIZE, rate=70, floating=True) as session:
+        on_wayland = measured(session, velmora, **window)
+        paused_on_wayland = measured(session, velmora, pause=True, **window)
+    wayland = "velmora on Wayland (sway, 70 Hz) at the default pace: CPU over 10 s"
     figure = "velmora under Xvfb at the default pace: CPU over 10 s"
     write_rows([
         {"figure": f"{figure}, presenting in a 960 x 720 window ({in_window:.1%} of a core)",
@@ -90,6 +98,10 @@ def main():
         {"figure": "velmora's failure report before the window, waiting for a key in a terminal: "
                    f"CPU over 10 s ({waiting:.2%} of a core)",
          "limit": "1 % of one core", "ratio": waiting / 0.01, "target": "<= 1"},
+        {"figure": f"{wayland}, presenting in a 960 x 720 window ({on_wayland:.1%} of a core)",
+         "limit": "3 % of one core", "ratio": on_wayland / 0.03, "target": "<= 1"},
+        {"figure": f"{wayland}, paused in the window ({paused_on_wayland:.2%} of a core)",
+         "limit": "1 % of one core", "ratio": paused_on_wayland / 0.01, "target": "<= 1"},
     ], rows_path)
 
 

@@ -1,6 +1,7 @@
 // A way of putting the screen model into a window: the frame of `frameIn`, black bars around it,
-// the palette applied now. `SurfacePresenter` scales in our own code into the window surface;
-// `RendererPresenter` leaves the scaling to SDL's renderer (the graphics hardware).
+// the palette applied now. `SurfacePresenter` scales in our own code into the window surface,
+// `SharedMemoryPresenter` likewise into a Wayland compositor's shared memory; `RendererPresenter`
+// leaves the scaling to SDL's renderer (the graphics hardware).
 #pragma once
 
 #include "display/screen.h"

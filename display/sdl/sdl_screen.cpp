@@ -7,7 +7,9 @@
 
 #include "display/sdl/host_window.h"
 #include "display/sdl/renderer_presenter.h"
+#include "display/sdl/shared_memory_presenter.h"
 #include "display/sdl/surface_presenter.h"
+#include "display/sdl/wayland_display_probe.h"
 #include "display/sdl/x_display_probe.h"
 #include "display/sdl/x_window_manager.h"
 
@@ -15,6 +17,7 @@ namespace velmora {
 namespace {
 
 constexpr const char* kTitle = "VELMORA";
+constexpr const char* kDesktopEntry = "velmora";
 constexpr int kFrameWidth = 320;  // the 4:3 frame of one scale step
 constexpr int kFrameHeight = 240;
 constexpr int kLargestFittedScale = 3;
@@ -65,15 +68,30 @@ std::string driversWithout(std::string_view left_out) {
   return list;
 }
 
-// True when SDL's video will speak to an X server: DISPLAY names one, and no other driver is asked
-// for first (a host window is always reached through X).
-bool speaksX(bool hostWindow) {
+// The driver SDL_VIDEODRIVER (or the hint that stands for it) names first; empty when none.
+std::string_view firstDriver() {
+  const char* list = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (list == nullptr) return {};
+  const std::string_view drivers(list);
+  return drivers.substr(0, drivers.find(','));
+}
+
+// True when SDL's video will speak to an X server first: DISPLAY names one, and no other driver
+// comes before it (a host window is always reached through X).
+bool speaksX() {
   const char* display = SDL_getenv("DISPLAY");
   if (display == nullptr || *display == '\0') return false;
-  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-  if (hostWindow || asked == nullptr || *asked == '\0') return true;
-  const std::string_view list(asked);
-  return named(list.substr(0, list.find(',')), "x11");
+  const std::string_view first = firstDriver();
+  return first.empty() || named(first, "x11");
+}
+
+// SDL's own order of drivers tries X11 first, which a Wayland session offers too (XWayland): there
+// a compositor that answers is spoken to natively, and none that answers is passed over.
+std::string defaultDrivers() {
+  if (waylandReachable() && waylandDisplayAnswers(kDisplayPatience)) {
+    return "wayland," + driversWithout("wayland");
+  }
+  return driversWithout("wayland");
 }
 
 }  // namespace
@@ -93,6 +111,7 @@ bool SdlScreen::enterMode() {
 }
 
 void SdlScreen::leaveMode() {
+  hangUp_.reset();  // first: on a connection that is gone, SDL may wait for ever
   presenter_.reset();
   if (xErrors_) xErrors_->settleGoneWindow();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -103,24 +122,28 @@ void SdlScreen::leaveMode() {
 }
 
 bool SdlScreen::startVideo() {
-  // SDL's X11 driver would wait for ever on a server that never answers: that is no display.
-  if (speaksX(options_.hostWindow.has_value()) && !xDisplayAnswers(kDisplayPatience)) return false;
   // The program catches the quit signals itself (see quit_signals.h).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // A window surface (ours, or that of SDL's software renderer) is the window's own pixels: SDL
   // must not put an OpenGL texture of its own behind it. Under a software OpenGL that would cost
   // more than all the rest, and SDL makes it anew, at the window's size, at every resize it sees.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // The desktop entry's name, whatever the program's file is called: the compositor finds the
+  // launcher's icon by it.
+  SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", kDesktopEntry, 0);
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
   if (options_.hostWindow) {
     // A host window is named by its X window id, which only the X11 driver understands; and the
     // screensaver that runs us must not be told to hold itself back.
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     host_ = std::make_unique<HostWindow>(*options_.hostWindow);  // before SDL: see host_window.h
-  } else if (!waylandReachable()) {
-    // Only a default: SDL_VIDEODRIVER, when set, still decides.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, driversWithout("wayland").c_str());
+  } else if (asked == nullptr || *asked == '\0') {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, defaultDrivers().c_str());
+  } else if (named(firstDriver(), "wayland") && !waylandDisplayAnswers(kDisplayPatience)) {
+    return false;  // SDL's Wayland driver would wait for ever, as its X11 driver would on X
   }
+  if (speaksX() && !xDisplayAnswers(kDisplayPatience)) return false;
   xErrors_.emplace();  // before SDL's video: see x_errors.h
   return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && visibleDriver();
 }
@@ -152,6 +175,7 @@ bool SdlScreen::openWindow() {
   }
   setIcon();
   xErrors_->follow(window_);
+  hangUp_.emplace(window_);
   SDL_StopTextInput();  // keystrokes come from the key events; no input method is wanted
   SDL_ShowCursor(fullScreen() ? SDL_DISABLE : SDL_ENABLE);
   SDL_ShowWindow(window_);
@@ -170,9 +194,12 @@ bool SdlScreen::openHostWindow() {
 }
 
 std::unique_ptr<Presenter> SdlScreen::choosePresenter() {
-  // The renderer's presents wait for the display's refresh, except when the program is to run as
-  // fast as the machine draws: then waiting would hold the drawing up.
-  const bool vsync = options_.framesPerSecond != 0;
+  // The renderer's presents wait for the display's refresh, so that the picture does not tear,
+  // except when the program is to run as fast as the machine draws: then waiting would hold the
+  // drawing up. A Wayland compositor never shows half a frame: there, waiting would only drop
+  // the frames that come a little late for one of its refreshes.
+  const bool vsync =
+      options_.framesPerSecond != 0 && !named(SDL_GetCurrentVideoDriver(), "wayland");
   if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr) {
     return RendererPresenter::create(window_, RendererPresenter::Kind::kAny, vsync);
   }
@@ -186,6 +213,7 @@ std::unique_ptr<Presenter> SdlScreen::choosePresenter() {
     }
   }
   if (auto surface = SurfacePresenter::create(window_)) return surface;
+  if (auto shared = SharedMemoryPresenter::create(window_)) return shared;
   return RendererPresenter::create(window_, RendererPresenter::Kind::kAny, vsync);
 }
 

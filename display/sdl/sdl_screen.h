@@ -7,16 +7,20 @@
 //   Display display(screen, device, std::cout);   // enterMode opens the window
 //   ... device.refresh(Clock::now()) from the keyboard poll ...
 //
-// Entering the mode fails when there is no display a person can see: an X server that has not
-// answered within kDisplayPatience (x_display_probe.h), SDL's video does not start,
-// no window can be made, or SDL fell back on its own to its "offscreen" or "dummy" driver (those
-// are used only when SDL_VIDEODRIVER names them). The picture goes through the graphics hardware
-// when there is a renderer on it, otherwise through our own scaler into the window surface
+// A Wayland compositor that answers is drawn on natively, before an X server (XWayland) that the
+// session offers too; SDL_VIDEODRIVER, when set, decides instead.
+// Entering the mode fails when there is no display a person can see: an X server or a Wayland
+// compositor that has not answered within kDisplayPatience (x_display_probe.h,
+// wayland_display_probe.h), SDL's video does not start, no window can be made, or SDL fell back
+// on its own to its "offscreen" or "dummy" driver (those are used only when SDL_VIDEODRIVER names
+// them). The picture goes through the graphics hardware when there is a renderer on it, otherwise
+// through our own scaler into the window surface, or on Wayland into buffers in shared memory
 // (SDL_RENDER_DRIVER set: always through SDL's renderer, that one). Presents happen only when
 // something changed, as often as pacing.h's `presentLimit` allows; the palette is applied at each.
 // Full screen is SDL's, done by the window manager; where none runs that can do it, the window
 // covers the screen by itself (x_window_manager.h). The frame is laid out for the size the window
-// has, after every change of it.
+// has, after every change of it. The loss of a Wayland compositor ends the program
+// (wayland_hang_up.h); that of an X server likewise (x_errors.h).
 //
 // Screensaver mode (ScreenOptions::hostWindow): the picture goes into another program's X window
 // instead of one of our own, letter-boxed to the part of that window on the screen whatever it
@@ -39,6 +43,7 @@
 #include "display/screen.h"
 #include "display/sdl/host_window.h"
 #include "display/sdl/presenter.h"
+#include "display/sdl/wayland_hang_up.h"
 #include "display/sdl/x_errors.h"
 #include "display/video_device.h"
 #include "environment/screen_options.h"
@@ -103,7 +108,8 @@ class SdlScreen : public VideoDevice {
   std::unique_ptr<HostWindow> host_;  // in screensaver mode, the window we draw in
   // Keeps X errors from ending the program with exit code 1; outlives SDL's video.
   std::optional<XErrors> xErrors_;
-  SDL_Window* window_ = nullptr;  // ours, or the host's
+  std::optional<WaylandHangUp> hangUp_;  // ends the program once a Wayland compositor is gone
+  SDL_Window* window_ = nullptr;         // ours, or the host's
   std::unique_ptr<Presenter> presenter_;
   DisplayTiming timing_;
   RefreshLimiter limiter_{0};

@@ -49,7 +49,8 @@ def silent_listener():
 
 
 def start(velmora, display):
-    env = {k: v for k, v in os.environ.items() if not k.startswith(("SDL_", "VELMORA_"))}
+    env = {k: v for k, v in os.environ.items() if not k.startswith(("SDL_", "VELMORA_"))
+           and k not in ("WAYLAND_DISPLAY", "XDG_RUNTIME_DIR")}
     env["DISPLAY"] = display
     return subprocess.Popen([velmora], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE)

@@ -51,7 +51,8 @@ class XSession:
             number = display_number.readline().strip()
         check(number, "Xvfb did not start")
         self.env = dict(os.environ, DISPLAY=f":{number}")
-        for name in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_RENDER_DRIVER",
+        # No Wayland compositor to find, which velmora would take before the X server.
+        for name in ("WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER", "SDL_RENDER_DRIVER",
                      "VELMORA_WINDOWED", "VELMORA_SCALE", "VELMORA_FPS"):
             self.env.pop(name, None)
         self.manager = None
