@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds VELMORA's Debian package and tries it the way a user of Debian bookworm gets it:
-#   1. dpkg-buildpackage -b -us -uc in a copy of the tree (the checkout stays clean), with only
-#      the build dependencies of debian/control installed first (apt-get build-dep), then the
-#      tools of scripts/packages-package.txt;
+#   1. dpkg-buildpackage -b -us -uc in a copy of the tree (the checkout stays clean), as an
+#      ordinary user, tests on, as a build daemon builds it: with only the build dependencies of
+#      debian/control installed first (apt-get build-dep), then the tools of
+#      scripts/packages-package.txt. On a machine that holds nothing else (CI's tree of its own),
+#      a test that needs a program the build dependencies do not bring fails here;
 #   2. lintian on the .deb and the .changes: any error or warning fails;
 #   3. apt-get install ./velmora_*.deb;
 #   4. as an ordinary user: velmora-render from /usr/bin writes a PNG, `man velmora` shows the
@@ -13,8 +15,8 @@
 #
 # Usage (as root, from anywhere):  bash scripts/test-package.sh
 # Environment: JOBS (default: the number of processors), DISPLAY_NUMBER (default: the first free
-# one from 50). What it makes stays in the folder it prints: the package, lintian's report and
-# the screenshot.
+# one from 50). What it makes stays in the folder under /var/tmp it prints: the package, the
+# build's log, lintian's report and the screenshot.
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${JOBS:-$(nproc)}
@@ -27,7 +29,7 @@ fail() {
 step() { echo "== $*"; }
 
 [[ $(id -u) -eq 0 ]] || fail "run it as root (it installs packages and adds a user)"
-work=$(mktemp -d /tmp/velmora-package.XXXXXX)
+work=$(mktemp -d /var/tmp/velmora-package.XXXXXX)
 chmod 755 "$work"
 pids=()
 made_user=
@@ -39,6 +41,25 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The ordinary user, with a bare environment, who builds the package as a build daemon does and
+# tries it: the screensaver daemon runs nothing as root.
+if ! id "$user" >/dev/null 2>&1; then
+  useradd --create-home --shell /bin/sh "$user"
+  made_user=yes
+fi
+home=$(getent passwd "$user" | cut -d: -f6)
+display=
+# as_user COMMAND...: the command as the user, in a bare environment. setpriv and env exec it, so
+# that "${as_user[@]}" COMMAND & leaves the command's own PID in $! (a function started in the
+# background would leave a subshell's).
+set_user_command() {
+  as_user=(setpriv --reuid="$user" --regid="$user" --init-groups
+    env -i HOME="$home" USER="$user" LOGNAME="$user" PATH=/usr/local/bin:/usr/bin:/bin
+    LANG=C.UTF-8 ${display:+DISPLAY=$display})
+}
+as_user() { "${as_user[@]}" "$@"; }
+set_user_command
+
 # The build dependencies first, and the tools after the build: on a brand-new system the package
 # then builds with what debian/control names and nothing else.
 step "installing the build dependencies (apt-get build-dep)"
@@ -49,9 +70,10 @@ compgen -G '/var/lib/apt/lists/*_Packages' >/dev/null || apt-get update -qq
 DEBIAN_FRONTEND=noninteractive apt-get build-dep -y -qq "$work/velmora" </dev/null \
   >"$work/apt.log" 2>&1 || fail "apt-get build-dep: see $work/apt.log"
 
-step "building the package (dpkg-buildpackage -b -us -uc, $jobs jobs)"
+step "building the package as $user (dpkg-buildpackage -b -us -uc, $jobs jobs)"
+chown -R "$user:" "$work"
 start=$(date +%s)
-(cd "$work/velmora" && dpkg-buildpackage -b -us -uc -j"$jobs") >"$work/build.log" 2>&1 ||
+(cd "$work/velmora" && as_user dpkg-buildpackage -b -us -uc -j"$jobs") >"$work/build.log" 2>&1 ||
   fail "dpkg-buildpackage: see $work/build.log"
 grep -E '^[0-9]+% tests passed' "$work/build.log" || fail "dh_auto_test ran no tests"
 echo "built in $(($(date +%s) - start)) s"
@@ -74,24 +96,6 @@ step "apt-get install ./$deb"
 (cd "$work" && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./$deb" </dev/null) \
   >"$work/install.log" 2>&1 || fail "apt-get install ./$deb: see $work/install.log"
 mapfile -t packaged < <(dpkg -L velmora)
-
-# The ordinary user, with a bare environment: the screensaver daemon runs nothing as root.
-if ! id "$user" >/dev/null 2>&1; then
-  useradd --create-home --shell /bin/sh "$user"
-  made_user=yes
-fi
-home=$(getent passwd "$user" | cut -d: -f6)
-display=
-# as_user COMMAND...: the command as the user, in a bare environment. setpriv and env exec it, so
-# that "${as_user[@]}" COMMAND & leaves the command's own PID in $! (a function started in the
-# background would leave a subshell's).
-set_user_command() {
-  as_user=(setpriv --reuid="$user" --regid="$user" --init-groups
-    env -i HOME="$home" USER="$user" LOGNAME="$user" PATH=/usr/local/bin:/usr/bin:/bin
-    LANG=C.UTF-8 ${display:+DISPLAY=$display})
-}
-as_user() { "${as_user[@]}" "$@"; }
-set_user_command
 cd "$home"
 
 step "velmora-render --frames 100 --png, as $user"
