@@ -21,7 +21,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "x_server"))
 
-from real_screen_tests import XSession  # noqa: E402  (needs the path)
+from real_screen_tests import XSession, run_script  # noqa: E402  (needs the path)
 from screensaver_tests import Host  # noqa: E402
 
 sys.path.insert(0, HERE)
@@ -93,4 +93,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    run_script(main)

@@ -89,6 +89,12 @@ release_tree() {
   fi
 }
 
+# What the tree's /tmp holds, but for the folders that X makes there for every display's and
+# session's sockets (on a machine with X they are there from its start).
+tmp_listing() {
+  (cd "$tree/tmp" && find . -mindepth 1 ! -path ./.X11-unix ! -path ./.ICE-unix | sort)
+}
+
 # The processes whose root is the tree: those its commands started that still run.
 tree_processes() {
   local process
@@ -111,9 +117,9 @@ expect_nothing_left() {
     kill -KILL $left 2>/dev/null || true
     return 1
   fi
-  if [[ $(ls -A "$tree/tmp") != "$1" ]]; then
+  if [[ $(tmp_listing) != "$1" ]]; then
     echo "fresh-debian: '$command' changed /tmp (< before, > after):"
-    diff <(echo "$1") <(ls -A "$tree/tmp") || true
+    diff <(echo "$1") <(tmp_listing) || true
     return 1
   fi
 }
@@ -131,7 +137,7 @@ for command in "$@"; do
   echo "== $command"
   start=$SECONDS
   status=0
-  tmp_before=$(ls -A "$tree/tmp")
+  tmp_before=$(tmp_listing)
   chroot "$tree" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     HOME=/root TERM=dumb LANG=C.UTF-8 bash -c "cd /project && $command" </dev/null 2>&1 |
     tee "$log" || status=${PIPESTATUS[0]}

@@ -16,7 +16,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
                                 "x_server"))
-from real_screen_tests import XSession, check, rendered, run, run_checks  # noqa: E402
+from real_screen_tests import (XSession, check, end, rendered, run, run_checks,  # noqa: E402
+                               run_script)
 
 # The terminal's size as the program sees it: columns, rows, and the text area in pixels.
 TELL_SIZE = ("python3 -c \"import fcntl, struct, termios; "
@@ -70,8 +71,12 @@ class Running:
                   f"env VELMORA_TERMINAL=1 {command}; echo $? > {directory}/code; sleep 600")
         self.process = subprocess.Popen(terminal.command + ["sh", "-c", script], env=session.env,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.window = self.await_file("window")
-        self.size = [int(n) for n in self.await_file("size").split()]
+        try:
+            self.window = self.await_file("window")
+            self.size = [int(n) for n in self.await_file("size").split()]
+        except BaseException:  # the caller has no terminal to end
+            self.kill()
+            raise
 
     def await_file(self, name, timeout=20):
         path = os.path.join(self.directory, name)
@@ -110,8 +115,7 @@ class Running:
         return differences
 
     def kill(self):
-        self.process.kill()
-        self.process.wait(10)
+        end(self.process)
 
 
 def test_pictures_tab_and_space(session, velmora, render):
@@ -150,4 +154,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    run_script(main)

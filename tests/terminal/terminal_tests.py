@@ -21,7 +21,7 @@ import termios
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-from checks import CheckFailed, check, run, run_checks  # noqa: E402
+from checks import CheckFailed, check, run, run_checks, run_script  # noqa: E402
 
 NO_VGA = b"You need 256 color VGA for this program.\r\n"
 HIT_ANY_KEY = "Hit any key to return to system"
@@ -437,4 +437,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    run_script(main)
