@@ -104,10 +104,11 @@ tree_processes() {
   return 0
 }
 
-# A command leaves the tree as it found it: no process of its own still running, and the tree's
-# /tmp holding what it held before (given as $1). What runs on is listed and ended.
+# A command leaves the tree as it found it: no process of its own still running, the tree's
+# /tmp holding what it held before (given as $1), and its /dev/null as make_dev made it. What
+# runs on is listed and ended.
 expect_nothing_left() {
-  local left
+  local left null
   left=$(tree_processes)
   if [[ -n $left ]]; then
     echo "fresh-debian: '$command' left processes running in the tree:"
@@ -122,6 +123,9 @@ expect_nothing_left() {
     diff <(echo "$1") <(tmp_listing) || true
     return 1
   fi
+  null=$(stat -c '%F %a %u:%g %t:%T' "$tree/dev/null")
+  [[ $null == "character special file 666 0:0 1:3" ]] ||
+    { echo "fresh-debian: '$command' changed /dev/null: $null" >&2; return 1; }
 }
 
 make_base
