@@ -126,6 +126,7 @@ expect_nothing_left() {
   null=$(stat -c '%F %a %u:%g %t:%T' "$tree/dev/null")
   [[ $null == "character special file 666 0:0 1:3" ]] ||
     { echo "fresh-debian: '$command' changed /dev/null: $null" >&2; return 1; }
+  echo "-- left behind: no process; /tmp as before ($(wc -w <<<"$1") entries); /dev/null $null"
 }
 
 make_base
