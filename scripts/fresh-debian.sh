@@ -147,8 +147,10 @@ for command in "$@"; do
     HOME=/root TERM=dumb LANG=C.UTF-8 bash -c "cd /project && $command" </dev/null 2>&1 |
     tee "$log" || status=${PIPESTATUS[0]}
   echo "-- exit $status after $((SECONDS - start)) s"
+  clean=yes
+  expect_nothing_left "$tmp_before" || clean=no
   [[ $status -eq 0 ]] || { echo "fresh-debian: '$command' failed"; exit 1; }
-  expect_nothing_left "$tmp_before" || exit 1
+  [[ $clean == yes ]] || exit 1
 done
 passed=yes
 echo "fresh-debian: all $step commands passed"
