@@ -142,7 +142,7 @@ def _end_descendants():
         for pid in _descendants(os.getpid()):
             try:
                 os.kill(pid, number)
-            except ProcessLookupError:
+            except (ProcessLookupError, PermissionError):  # gone, or set-user-ID root
                 pass
         deadline = time.monotonic() + PATIENCE
         while _reap() and time.monotonic() < deadline:
