@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Runs the whole test suite (scripts/test.sh) as an ordinary user, as a developer runs it: a user
-# made for it, with sudo for apt, in a clone of this checkout's committed HEAD in its home.
+# made for it, with sudo for apt, in a copy of this checkout (without its builds) in its home.
 #
 # Usage (as root, from anywhere):  bash scripts/test-as-user.sh
-# The user and the clone stay, so that a failure can be looked into; a later run starts anew.
+# The user and the copy stay, so that a failure can be looked into; a later run starts anew.
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 user=velmora-developer
@@ -25,7 +25,9 @@ as_user() {
 }
 
 rm -rf "$home/velmora"
-git clone -q "$source_dir" "$home/velmora"
+mkdir "$home/velmora"
+tar -C "$source_dir" --exclude='./build*' --exclude='./obj-*' --exclude=__pycache__ -cf - . |
+  tar -C "$home/velmora" -xf -
 chown -R "$user:" "$home/velmora"
 cd "$home/velmora"
 as_user bash scripts/test.sh </dev/null
