@@ -37,7 +37,7 @@ cleanup() {
   local pid
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   [[ -z $made_user ]] || userdel --remove "$user" 2>/dev/null || true
-  rm -rf "$work/velmora"
+  rm -rf "$work/velmora" "$work/lintian-tmp"
 }
 trap cleanup EXIT
 
@@ -85,8 +85,10 @@ bash "$source_dir/scripts/install-deps.sh" package >>"$work/apt.log" 2>&1 ||
   fail "installing the tools: see $work/apt.log"
 
 step "lintian"
-lintian --info --display-info --show-overrides --fail-on error,warning "$work"/velmora_*.changes \
-  >"$work/lintian.txt" 2>&1 || {
+# lintian leaves caches in its temporary folder: one of this run's own.
+mkdir -p "$work/lintian-tmp"
+TMPDIR="$work/lintian-tmp" lintian --info --display-info --show-overrides --fail-on error,warning \
+  "$work"/velmora_*.changes >"$work/lintian.txt" 2>&1 || {
   cat "$work/lintian.txt"
   fail "lintian found errors or warnings"
 }
