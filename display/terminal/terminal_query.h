@@ -1,13 +1,18 @@
-// Which pictures a terminal takes, asked of the terminal itself: a kitty graphics query, then the
-// primary device attributes, which every terminal answers. A "kitty OK" before the attributes
-// means kitty graphics; attribute 4 among them means sixel graphics; else character cells. A
-// terminal that does not answer within kAnswerWait is taken at its TERM (xterm-kitty: kitty).
+// What a terminal is asked, and what it answers within kAnswerWait.
+//
+// Which pictures it takes: a kitty graphics query, then the primary device attributes, which every
+// terminal answers. A "kitty OK" before the attributes means kitty graphics; attribute 4 among
+// them means sixel graphics; else character cells. A terminal that does not answer is taken at its
+// TERM (xterm-kitty: kitty).
+//
+// Where its cursor is: the device status report, ESC [ 6 n, answered with ESC [ row ; column R.
 #pragma once
 
 #include <chrono>
 #include <optional>
 #include <string_view>
 
+#include "display/video_device.h"
 #include "environment/terminal_options.h"
 
 namespace velmora {
@@ -19,5 +24,10 @@ TerminalMode askTerminal(int input, int output, char** environment);
 
 // The mode that the bytes a terminal answered say, once they hold the device attributes.
 std::optional<TerminalMode> modeFromAnswer(std::string_view answer);
+
+// The cursor of the terminal on `fd`, asked through the terminal itself (its input put out of
+// canonical mode and echo meanwhile); nothing, and nothing asked, where `fd` is no terminal or the
+// process is in the background of it, and nothing where it does not answer.
+std::optional<TextCursor> terminalCursor(int fd);
 
 }  // namespace velmora
