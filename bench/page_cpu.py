@@ -18,8 +18,10 @@ import urllib.parse
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from rows import write_rows  # noqa: E402  (needs the path)
+from checks import run_script  # noqa: E402  (needs the path)
+from rows import write_rows  # noqa: E402
 
 SECONDS = 10
 SETTLE = 3  # seconds for the browser and the page to start before they are measured
@@ -156,4 +158,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    run_script(main)

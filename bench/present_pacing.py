@@ -24,7 +24,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "x_server"))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "wayland"))
 
-from real_screen_tests import XSession  # noqa: E402  (needs the path)
+from real_screen_tests import XSession, run_script  # noqa: E402  (needs the path)
 from screensaver_tests import Host  # noqa: E402
 from sway_session import SwaySession  # noqa: E402
 
@@ -103,4 +103,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    run_script(main)

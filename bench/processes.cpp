@@ -35,7 +35,12 @@ std::uint64_t peakMemoryKiB(const std::vector<std::string>& arguments) {
                       ("velmora-bench-peak-" + std::to_string(getpid()) + ".txt");
   std::vector<std::string> timed{"/usr/bin/time", "-f", "%M", "-o", report.string()};
   timed.insert(timed.end(), arguments.begin(), arguments.end());
-  runToEnd(timed);
+  try {
+    runToEnd(timed);
+  } catch (...) {
+    std::filesystem::remove(report);  // as far as it was written
+    throw;
+  }
   std::uint64_t kib = 0;
   std::ifstream(report) >> kib;
   std::filesystem::remove(report);

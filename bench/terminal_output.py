@@ -19,6 +19,9 @@ import sys
 import termios
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
+from checks import run_script  # noqa: E402  (needs the path)
+
 SIZES = {"symbols": (160, 50), "sixel": (80, 31), "kitty": (80, 31)}  # columns, rows
 CELL_WIDTH, CELL_HEIGHT = 8, 16  # the pixels the pseudo-terminal says a cell has
 SECONDS = 10
@@ -123,4 +126,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    run_script(main)

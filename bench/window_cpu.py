@@ -23,7 +23,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "tests", "wayland"))
 sys.path.insert(0, HERE)
 
 from endings_tests import HIT_ANY_KEY, await_output  # noqa: E402  (needs the path)
-from real_screen_tests import Velmora, XSession, cpu_seconds  # noqa: E402
+from real_screen_tests import Velmora, XSession, cpu_seconds, run_script  # noqa: E402
 from rows import write_rows  # noqa: E402
 from sway_session import SwaySession  # noqa: E402
 
@@ -106,4 +106,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    run_script(main)

@@ -8,6 +8,8 @@
 # It clones the committed HEAD of this checkout into a fresh copy of a minimal Debian tree and
 # runs each command there in turn with chroot, as root, in a bare environment with no standard
 # input, stopping at the first that fails; what they print is shown and kept in the tree's logs.
+# A command also fails when it leaves a process running in the tree or changes the tree's /tmp.
+# The tree has a /dev of its own, so that nothing run in it can change this machine's devices.
 # The pristine tree is made once with debootstrap and kept in $VELMORA_FRESH_BASE (default
 # /var/tmp/velmora-fresh-debian); every run copies it anew. The copy is removed after a run that
 # passed and kept, with its logs, after one that failed. The tree uses this machine's apt
@@ -52,8 +54,27 @@ prepare_tree() {
   fi
   git clone -q "$source" "$tree/project"
   mount --bind /proc "$tree/proc"
-  mount --rbind /dev "$tree/dev"
-  mount --make-rslave "$tree/dev"
+  make_dev
+}
+
+# A /dev of the tree's own, not this machine's: what runs in the tree cannot change, replace or
+# remove the machine's device nodes. The standard nodes on a tmpfs, pseudo-terminals from a
+# devpts instance of its own, and shared memory.
+make_dev() {
+  local node name major minor
+  mount -t tmpfs -o mode=755,size=16m,nosuid velmora-dev "$tree/dev"
+  for node in null:1:3 zero:1:5 full:1:7 random:1:8 urandom:1:9 tty:5:0; do
+    IFS=: read -r name major minor <<<"$node"
+    mknod -m 666 "$tree/dev/$name" c "$major" "$minor"
+  done
+  mkdir "$tree/dev/pts" "$tree/dev/shm"
+  mount -t devpts -o newinstance,ptmxmode=0666,mode=620,gid=5 velmora-devpts "$tree/dev/pts"
+  mount -t tmpfs -o mode=1777,nosuid,nodev velmora-shm "$tree/dev/shm"
+  ln -s pts/ptmx "$tree/dev/ptmx"
+  ln -s /proc/self/fd "$tree/dev/fd"
+  ln -s /proc/self/fd/0 "$tree/dev/stdin"
+  ln -s /proc/self/fd/1 "$tree/dev/stdout"
+  ln -s /proc/self/fd/2 "$tree/dev/stderr"
 }
 
 # Unmounts what prepare_tree mounted; removes the copy only when nothing is mounted in it.
@@ -68,8 +89,48 @@ release_tree() {
   fi
 }
 
+# What the tree's /tmp holds, but for the folders that X makes there for every display's and
+# session's sockets (on a machine with X they are there from its start).
+tmp_listing() {
+  (cd "$tree/tmp" && find . -mindepth 1 ! -path ./.X11-unix ! -path ./.ICE-unix | sort)
+}
+
+# The processes whose root is the tree: those its commands started that still run.
+tree_processes() {
+  local process
+  for process in /proc/[0-9]*; do
+    [[ $(readlink "$process/root" 2>/dev/null) == "$tree" ]] && echo "${process#/proc/}"
+  done
+  return 0
+}
+
+# A command leaves the tree as it found it: no process of its own still running, the tree's
+# /tmp holding what it held before (given as $1), and its /dev/null as make_dev made it. What
+# runs on is listed and ended.
+expect_nothing_left() {
+  local left null
+  left=$(tree_processes)
+  if [[ -n $left ]]; then
+    echo "fresh-debian: '$command' left processes running in the tree:"
+    # shellcheck disable=SC2086
+    ps -o pid,ppid,etime,args -p $left || true
+    # shellcheck disable=SC2086
+    kill -KILL $left 2>/dev/null || true
+    return 1
+  fi
+  if [[ $(tmp_listing) != "$1" ]]; then
+    echo "fresh-debian: '$command' changed /tmp (< before, > after):"
+    diff <(echo "$1") <(tmp_listing) || true
+    return 1
+  fi
+  null=$(stat -c '%F %a %u:%g %t:%T' "$tree/dev/null")
+  [[ $null == "character special file 666 0:0 1:3" ]] ||
+    { echo "fresh-debian: '$command' changed /dev/null: $null" >&2; return 1; }
+  echo "-- left behind: no process; /tmp as before ($(wc -w <<<"$1") entries); /dev/null $null"
+}
+
 make_base
-tree=$(mktemp -d "$base/run.XXXXXX")
+tree=$(realpath "$(mktemp -d "$base/run.XXXXXX")")
 passed=no
 trap release_tree EXIT
 prepare_tree
@@ -81,11 +142,15 @@ for command in "$@"; do
   echo "== $command"
   start=$SECONDS
   status=0
+  tmp_before=$(tmp_listing)
   chroot "$tree" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     HOME=/root TERM=dumb LANG=C.UTF-8 bash -c "cd /project && $command" </dev/null 2>&1 |
     tee "$log" || status=${PIPESTATUS[0]}
   echo "-- exit $status after $((SECONDS - start)) s"
+  clean=yes
+  expect_nothing_left "$tmp_before" || clean=no
   [[ $status -eq 0 ]] || { echo "fresh-debian: '$command' failed"; exit 1; }
+  [[ $clean == yes ]] || exit 1
 done
 passed=yes
 echo "fresh-debian: all $step commands passed"

@@ -30,5 +30,5 @@ sudo=()
 echo "installing: $(tr '\n' ' ' <<<"$missing")"
 "${sudo[@]}" apt-get update -qq </dev/null
 # shellcheck disable=SC2086
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
   $missing </dev/null

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds VELMORA's Debian package and tries it the way a user of Debian bookworm gets it:
-#   1. dpkg-buildpackage -b -us -uc in a copy of the tree (the checkout stays clean), with only
-#      the build dependencies of debian/control installed first (apt-get build-dep), then the
-#      tools of scripts/packages-package.txt;
+#   1. dpkg-buildpackage -b -us -uc in a copy of the tree (the checkout stays clean), as an
+#      ordinary user, tests on, as a build daemon builds it: with only the build dependencies of
+#      debian/control installed first (apt-get build-dep), then the tools of
+#      scripts/packages-package.txt. On a machine that holds nothing else (CI's tree of its own),
+#      a test that needs a program the build dependencies do not bring fails here;
 #   2. lintian on the .deb and the .changes: any error or warning fails;
 #   3. apt-get install ./velmora_*.deb xscreensaver, as the README's screensaver steps say;
 #   4. as an ordinary user: velmora-render from /usr/bin writes a PNG, `man velmora` shows the
@@ -14,8 +16,8 @@
 #
 # Usage (as root, from anywhere):  bash scripts/test-package.sh
 # Environment: JOBS (default: the number of processors), DISPLAY_NUMBER (default: the first free
-# one from 50). What it makes stays in the folder it prints: the package, lintian's report and
-# the screenshot.
+# one from 50). What it makes stays in the folder under /var/tmp it prints: the package, the
+# build's log, lintian's report and the screenshot.
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${JOBS:-$(nproc)}
@@ -28,7 +30,7 @@ fail() {
 step() { echo "== $*"; }
 
 [[ $(id -u) -eq 0 ]] || fail "run it as root (it installs packages and adds a user)"
-work=$(mktemp -d /tmp/velmora-package.XXXXXX)
+work=$(mktemp -d /var/tmp/velmora-package.XXXXXX)
 chmod 755 "$work"
 pids=()
 made_user=
@@ -36,47 +38,12 @@ cleanup() {
   local pid
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   [[ -z $made_user ]] || userdel --remove "$user" 2>/dev/null || true
-  rm -rf "$work/velmora"
+  rm -rf "$work/velmora" "$work/lintian-tmp"
 }
 trap cleanup EXIT
 
-# The build dependencies first, and the tools after the build: on a brand-new system the package
-# then builds with what debian/control names and nothing else.
-step "installing the build dependencies (apt-get build-dep)"
-mkdir "$work/velmora"
-tar -C "$source_dir" --exclude-vcs --exclude='./build*' --exclude='./obj-*' --exclude=./out \
-  --exclude=__pycache__ -cf - . | tar -C "$work/velmora" -xf -
-compgen -G '/var/lib/apt/lists/*_Packages' >/dev/null || apt-get update -qq
-DEBIAN_FRONTEND=noninteractive apt-get build-dep -y -qq "$work/velmora" </dev/null \
-  >"$work/apt.log" 2>&1 || fail "apt-get build-dep: see $work/apt.log"
-
-step "building the package (dpkg-buildpackage -b -us -uc, $jobs jobs)"
-start=$(date +%s)
-(cd "$work/velmora" && dpkg-buildpackage -b -us -uc -j"$jobs") >"$work/build.log" 2>&1 ||
-  fail "dpkg-buildpackage: see $work/build.log"
-grep -E '^[0-9]+% tests passed' "$work/build.log" || fail "dh_auto_test ran no tests"
-echo "built in $(($(date +%s) - start)) s"
-deb=$(cd "$work" && echo velmora_*_*.deb)
-[[ -f "$work/$deb" ]] || fail "no velmora_*.deb in $work"
-
-step "installing the tools (scripts/packages-package.txt)"
-bash "$source_dir/scripts/install-deps.sh" package >>"$work/apt.log" 2>&1 ||
-  fail "installing the tools: see $work/apt.log"
-
-step "lintian"
-lintian --info --display-info --show-overrides --fail-on error,warning "$work"/velmora_*.changes \
-  >"$work/lintian.txt" 2>&1 || {
-  cat "$work/lintian.txt"
-  fail "lintian found errors or warnings"
-}
-grep -E '^[EWIO]:' "$work/lintian.txt" || echo "no tags"
-
-step "apt-get install ./$deb xscreensaver"
-(cd "$work" && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./$deb" xscreensaver \
-  </dev/null) >"$work/install.log" 2>&1 || fail "apt-get install ./$deb: see $work/install.log"
-mapfile -t packaged < <(dpkg -L velmora)
-
-# The ordinary user, with a bare environment: the screensaver daemon runs nothing as root.
+# The ordinary user, with a bare environment, who builds the package as a build daemon does and
+# tries it: the screensaver daemon runs nothing as root.
 if ! id "$user" >/dev/null 2>&1; then
   useradd --create-home --shell /bin/sh "$user"
   made_user=yes
@@ -93,6 +60,45 @@ set_user_command() {
 }
 as_user() { "${as_user[@]}" "$@"; }
 set_user_command
+
+# The build dependencies first, and the tools after the build: on a brand-new system the package
+# then builds with what debian/control names and nothing else.
+step "installing the build dependencies (apt-get build-dep)"
+mkdir "$work/velmora"
+tar -C "$source_dir" --exclude-vcs --exclude='./build*' --exclude='./obj-*' --exclude=./out \
+  --exclude=__pycache__ -cf - . | tar -C "$work/velmora" -xf -
+compgen -G '/var/lib/apt/lists/*_Packages' >/dev/null || apt-get update -qq
+DEBIAN_FRONTEND=noninteractive apt-get build-dep -y -qq "$work/velmora" </dev/null \
+  >"$work/apt.log" 2>&1 || fail "apt-get build-dep: see $work/apt.log"
+
+step "building the package as $user (dpkg-buildpackage -b -us -uc, $jobs jobs)"
+chown -R "$user:" "$work"
+start=$(date +%s)
+(cd "$work/velmora" && as_user dpkg-buildpackage -b -us -uc -j"$jobs") >"$work/build.log" 2>&1 ||
+  fail "dpkg-buildpackage: see $work/build.log"
+grep -E '^[0-9]+% tests passed' "$work/build.log" || fail "dh_auto_test ran no tests"
+echo "built in $(($(date +%s) - start)) s"
+deb=$(cd "$work" && echo velmora_*_*.deb)
+[[ -f "$work/$deb" ]] || fail "no velmora_*.deb in $work"
+
+step "installing the tools (scripts/packages-package.txt)"
+bash "$source_dir/scripts/install-deps.sh" package >>"$work/apt.log" 2>&1 ||
+  fail "installing the tools: see $work/apt.log"
+
+step "lintian"
+# lintian leaves caches in its temporary folder: one of this run's own.
+mkdir -p "$work/lintian-tmp"
+TMPDIR="$work/lintian-tmp" lintian --info --display-info --show-overrides --fail-on error,warning \
+  "$work"/velmora_*.changes >"$work/lintian.txt" 2>&1 || {
+  cat "$work/lintian.txt"
+  fail "lintian found errors or warnings"
+}
+grep -E '^[EWIO]:' "$work/lintian.txt" || echo "no tags"
+
+step "apt-get install ./$deb xscreensaver"
+(cd "$work" && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./$deb" xscreensaver \
+  </dev/null) >"$work/install.log" 2>&1 || fail "apt-get install ./$deb: see $work/install.log"
+mapfile -t packaged < <(dpkg -L velmora)
 cd "$home"
 
 step "velmora-render --frames 100 --png, as $user"

@@ -13,7 +13,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from checks import check, run_checks  # noqa: E402
+from checks import check, run_checks, run_script  # noqa: E402
 
 CANNOT_WRITE_OUTPUT = 2  # the tools' exit code when their output did not arrive
 OVERFLOWING = b"DX=1E39\r\n"  # "Overflow" while the settings are read, before any display
@@ -61,4 +61,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    run_script(main)

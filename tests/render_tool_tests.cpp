@@ -413,13 +413,32 @@ TEST_F(RenderFiles, OutputsThatAreNoRegularFilesAreWrittenThrough) {
   EXPECT_EQ(fromFifo, kRawSize);
   EXPECT_TRUE(fs::is_fifo(fifo));
 
-  // The system's null device, as a node of this directory.
+  // The system's null device, as a node of this directory (only root may make one), named
+  // itself and through a link, for every kind of output: written to, never replaced and never
+  // given another mode or owner (as root, a replaced /dev/null would break every other user).
   const auto null = dir / "null";
   if (::mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
     // A device takes any number of outputs.
     EXPECT_EQ(runRender("--frames 5 --png " + null.string() + " --raw " + null.string()).exitCode,
               0);
     EXPECT_TRUE(fs::is_character_file(null));
+    fs::create_symlink("null", dir / "to-null");
+    struct stat before {};
+    ASSERT_EQ(::stat(null.c_str(), &before), 0);
+    for (const char* output : {"--png", "--raw", "--gif"}) {
+      for (const char* name : {"null", "to-null"}) {
+        EXPECT_EQ(
+            runRender(std::string("--frames 5 ") + output + " " + name, dir.string()).exitCode, 0)
+            << output << " " << name;
+        struct stat after {};
+        ASSERT_EQ(::stat(null.c_str(), &after), 0);
+        EXPECT_TRUE(S_ISCHR(after.st_mode) && after.st_rdev == before.st_rdev &&
+                    after.st_ino == before.st_ino && after.st_mode == before.st_mode &&
+                    after.st_uid == before.st_uid && after.st_gid == before.st_gid)
+            << output << " " << name << ": the node was replaced or changed";
+      }
+    }
+    fs::remove(dir / "to-null");
     fs::remove(null);
   }
 

@@ -184,8 +184,10 @@ TEST_F(SettingsNames, AFileThatGrowsEndsWhereItEndedWhenOpened) {
 TEST_F(SettingsNames, ThatCannotBeReadAreRefused) {
   const std::string path = write("locked.txt", 1);
   fs::permissions(path, fs::perms::none);
-  // Root reads every file, so the reading is done by a child that gives root up first.
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // Root reads every file, so the reading is done by a child that gives root up first. The
+  // child is forked ("fast"), so that it works in this test's folder, which this process removes;
+  // one run anew ("threadsafe") would make a folder of its own and, leaving by _Exit, keep it.
+  GTEST_FLAG_SET(death_test_style, "fast");
   EXPECT_EXIT(
       {
         const uid_t nobody = 65534;

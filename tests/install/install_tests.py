@@ -18,7 +18,7 @@ import tempfile
 import xml.etree.ElementTree as ElementTree
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-from checks import check, run_checks  # noqa: E402
+from checks import check, run_checks, run_script  # noqa: E402
 
 PROGRAMS = ["velmora", "velmora-render", "velmora-settings"]
 MANUAL_PAGES = {"share/man/man6/velmora.6": "VELMORA(6)",
@@ -187,4 +187,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    run_script(main)

@@ -20,7 +20,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
                                 "x_server"))
-from real_screen_tests import XSession, check, rendered, run, run_checks  # noqa: E402
+from real_screen_tests import (XSession, check, end, rendered, run, run_checks,  # noqa: E402
+                               run_script)
 
 # The terminal's size as the program sees it: columns, rows, and the text area in pixels.
 TELL_SIZE = ("python3 -c \"import fcntl, struct, termios; "
@@ -102,8 +103,12 @@ class Running:
         self.process = subprocess.Popen(terminal.command + ["sh", "-c", script],
                                         env=terminal_environment(session, directory),
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.window = self.await_file("window")
-        self.size = [int(n) for n in self.await_file("size").split()]
+        try:
+            self.window = self.await_file("window")
+            self.size = [int(n) for n in self.await_file("size").split()]
+        except BaseException:  # the caller has no terminal to end
+            self.kill()
+            raise
 
     def await_file(self, name, timeout=20):
         path = os.path.join(self.directory, name)
@@ -146,8 +151,7 @@ class Running:
         return differences
 
     def kill(self):
-        self.process.kill()
-        self.process.wait(10)
+        end(self.process)
 
 
 def test_pictures_tab_and_space(session, velmora, render):
@@ -188,4 +192,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    run_script(main)

@@ -21,7 +21,7 @@ import termios
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-from checks import CheckFailed, check, run, run_checks  # noqa: E402
+from checks import CheckFailed, check, run, run_checks, run_script  # noqa: E402
 
 NO_VGA = b"You need 256 color VGA for this program.\r\n"
 HIT_ANY_KEY = "Hit any key to return to system"
@@ -66,8 +66,13 @@ class Tmux:
         self("set-option", "-t", "velmora-test", "window-size", "manual")
 
     def stop(self):
+        """Ends the tmux server, and waits until it has gone: kill-server only asks it to."""
+        server = subprocess.run(["tmux", "-S", self.socket, "display-message", "-p", "#{pid}"],
+                                capture_output=True, check=False)
         subprocess.run(["tmux", "-S", self.socket, "kill-server"], capture_output=True,
                        check=False)
+        if server.returncode == 0:
+            await_gone(int(server.stdout), "the tmux server still runs 5 s after kill-server")
 
     def cells(self):
         """Each row's cells as (symbol, foreground, background)."""
@@ -305,11 +310,22 @@ def test_a_closed_terminal_ends_it(tools):
         pid = r.tmux.program_pid()
         time.sleep(0.5)
         r.tmux.stop()
-        deadline = time.monotonic() + 5
-        while os.path.exists(f"/proc/{pid}") and not zombie(pid):
-            check(time.monotonic() < deadline, "velmora still runs 5 s after its terminal closed")
-            time.sleep(0.02)
-        return f"ended {5 - (deadline - time.monotonic()):.2f} s after tmux did"
+        started = time.monotonic()
+        await_gone(pid, "velmora still runs 5 s after its terminal closed")
+        return f"ended {time.monotonic() - started:.2f} s after tmux did"
+
+
+def await_gone(pid, failure, timeout=5):
+    """Waits until a process has ended, else fails with `failure`; reaps it when it is a child
+    of ours (as what tmux runs becomes once its client has gone: run_script adopts it)."""
+    deadline = time.monotonic() + timeout
+    while os.path.exists(f"/proc/{pid}") and not zombie(pid):
+        check(time.monotonic() < deadline, failure)
+        time.sleep(0.02)
+    try:
+        os.waitpid(pid, 0)
+    except ChildProcessError:
+        pass
 
 
 def zombie(pid):
@@ -468,4 +484,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    run_script(main)

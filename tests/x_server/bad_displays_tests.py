@@ -22,7 +22,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from real_screen_tests import (NO_VGA, CheckFailed, Velmora, XSession, check,  # noqa: E402
-                               run_x_checks)
+                               run_script, run_x_checks)
 
 # How long velmora waits for a display that does not answer, and the little more it may take.
 DISPLAY_PATIENCE = 10
@@ -113,7 +113,8 @@ def test_server_goes_away(session, velmora, render):
     with XSession() as own:
         run_ = Velmora(own, velmora, VELMORA_WINDOWED="1", VELMORA_SCALE="2")
         try:
-            own.server.kill()
+            # Its connections close all the same; SIGKILL would leave its socket in /tmp/.X11-unix.
+            own.server.terminate()
             own.server.wait()
             took, _, _ = expect_exit_zero(run_.process, "the server gone", QUIT_GRACE)
             lines = said(run_)
@@ -199,4 +200,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    run_script(main)

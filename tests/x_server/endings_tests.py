@@ -21,7 +21,8 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from real_screen_tests import (SCREEN_HEIGHT, SCREEN_WIDTH, CheckFailed, Velmora,  # noqa: E402
-                               check, line_mode, process_state, rendered, run, run_x_checks)
+                               check, line_mode, process_state, rendered, run, run_script,
+                               run_x_checks)
 
 QUIT_SIGNALS = ("SIGINT", "SIGTERM", "SIGHUP")
 # How long a quit signal may take where the program waits on something other than input.
@@ -197,4 +198,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    run_script(main)

@@ -20,7 +20,7 @@ import termios
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-from checks import CheckFailed, check, run, run_checks  # noqa: E402,F401
+from checks import CheckFailed, check, end, run, run_checks, run_script  # noqa: E402,F401
 
 SCREEN_WIDTH, SCREEN_HEIGHT = 1280, 1024
 NO_VGA = b"You need 256 color VGA for this program.\r\n"
@@ -40,14 +40,25 @@ class XSession:
         self.with_manager = manager
 
     def __enter__(self):
+        self.server = self.manager = None
+        try:
+            self._start()
+        except BaseException:  # a failure, or an interruption, after Xvfb may have started
+            self.__exit__()
+            raise
+        return self
+
+    def _start(self):
         read_end, write_end = os.pipe()
-        width, height = self.size
-        self.server = subprocess.Popen(
-            ["Xvfb", *self.display, "-displayfd", str(write_end), "-screen", "0",
-             f"{width}x{height}x{self.depth}", "-nolisten", "tcp", "-noreset"],
-            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
         with os.fdopen(read_end) as display_number:
+            width, height = self.size
+            try:
+                self.server = subprocess.Popen(
+                    ["Xvfb", *self.display, "-displayfd", str(write_end), "-screen", "0",
+                     f"{width}x{height}x{self.depth}", "-nolisten", "tcp", "-noreset"],
+                    pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            finally:
+                os.close(write_end)
             number = display_number.readline().strip()
         check(number, "Xvfb did not start")
         self.env = dict(os.environ, DISPLAY=f":{number}")
@@ -55,14 +66,12 @@ class XSession:
         for name in ("WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER", "SDL_RENDER_DRIVER",
                      "VELMORA_WINDOWED", "VELMORA_SCALE", "VELMORA_FPS"):
             self.env.pop(name, None)
-        self.manager = None
         if self.with_manager:
             # evilwm's own default font comes with a package that a minimal system lacks; the X
             # server has "fixed" built in.
             self.manager = subprocess.Popen(["evilwm", "-fn", "fixed"], env=self.env,
                                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             self._await_manager()
-        return self
 
     def _await_manager(self):
         deadline = time.monotonic() + 10
@@ -75,10 +84,8 @@ class XSession:
 
     def __exit__(self, *exc):
         for process in (self.manager, self.server):
-            if process is None:
-                continue
-            process.terminate()
-            process.wait(timeout=10)
+            if process is not None:
+                end(process)
 
     def xdotool(self, *arguments):
         return run(["xdotool", *arguments], env=self.env)
@@ -203,8 +210,16 @@ class Velmora:
                  **variables):
         self.session = session
         self.directory = tempfile.mkdtemp(prefix="velmora-x-")
-        env = dict(session.env, **variables)
         self.output = b""
+        self.process = self.terminal = self.errors = None
+        try:
+            self._start(program, arguments, interactive, dict(session.env, **variables))
+            self.window = session.window() if window else None
+        except BaseException:  # no window, or an interruption: the caller has no run to end
+            self.kill()
+            raise
+
+    def _start(self, program, arguments, interactive, env):
         # What the program says on its error output, shown when a check of its end fails.
         self.errors = open(os.path.join(self.directory, "stderr.txt"), "w+b")
         if interactive:  # standard input and output a terminal, as in a console
@@ -214,11 +229,9 @@ class Velmora:
                                             stdin=child, stdout=child, stderr=self.errors)
             os.close(child)
         else:
-            self.terminal = None
             self.process = subprocess.Popen([program, *arguments], cwd=self.directory, env=env,
                                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                             stderr=self.errors)
-        self.window = session.window() if window else None
 
     def screenshot_file(self, number=1):
         """Waits for PrintScreen's file velmora-NNNN.png."""
@@ -261,13 +274,14 @@ class Velmora:
 
     def kill(self):
         """Ends the run if it is still going, and removes its working directory."""
-        if self.process.poll() is None:
+        if self.process is not None and self.process.poll() is None:
             self.process.kill()
             self.process.wait()
         if self.terminal is not None:
             os.close(self.terminal)
             self.terminal = None
-        self.errors.close()
+        if self.errors is not None:
+            self.errors.close()
         shutil.rmtree(self.directory, ignore_errors=True)
 
 
@@ -605,4 +619,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    run_script(main)

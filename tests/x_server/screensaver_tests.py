@@ -20,7 +20,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from real_screen_tests import (NO_VGA, SCREEN_HEIGHT, SCREEN_WIDTH, CheckFailed,  # noqa: E402
                                XSession, check, differing_rows, frame_picture, rendered, run,
-                               run_checks)
+                               run_checks, run_script)
 
 HOST_PROGRAM = os.path.join(os.path.dirname(os.path.abspath(__file__)), "host_window.py")
 HOST_X, HOST_Y = 100, 100
@@ -40,8 +40,12 @@ class Host:
         self.process = subprocess.Popen(
             [sys.executable, HOST_PROGRAM, str(HOST_X), str(HOST_Y), *map(str, size), *kind],
             env=session.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-        self.id = self.process.stdout.readline().strip()
-        check(self.id, "the host made no window")
+        try:
+            self.id = self.process.stdout.readline().strip()
+            check(self.id, "the host made no window")
+        except BaseException:  # the caller has no host to end
+            self.__exit__()
+            raise
 
     def ask(self, *command):
         self.process.stdin.write(" ".join(map(str, command)) + "\n")
@@ -298,4 +302,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    run_script(main)

@@ -30,6 +30,9 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests"))
+from checks import run_script  # noqa: E402  (needs the path)
+
 WIDTH = 320
 HEIGHT = 200
 ROW_BYTES = WIDTH * 4
@@ -898,4 +901,4 @@ def parse_options():
 
 if __name__ == "__main__":
     options, unittest_arguments = parse_options()
-    unittest.main(argv=[sys.argv[0], *unittest_arguments], verbosity=2)
+    run_script(lambda: unittest.main(argv=[sys.argv[0], *unittest_arguments], verbosity=2))
