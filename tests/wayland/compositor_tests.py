@@ -18,6 +18,7 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "x_server"))
 sys.path.insert(0, HERE)
 
@@ -26,7 +27,8 @@ from bad_displays_tests import (DISPLAY_PATIENCE, NO_QUARANTINE, QUIT_GRACE,  # 
 from real_screen_tests import (NO_VGA, SCREEN_HEIGHT, SCREEN_WIDTH, Velmora,  # noqa: E402
                                XSession, check, differing_rows, expect_paused_and_calm,
                                frame_picture, line_mode, rendered, run, run_checks)
-from sway_session import SwaySession, end_on_sigterm  # noqa: E402
+from checks import run_script  # noqa: E402
+from sway_session import SwaySession  # noqa: E402
 
 WHOLE = (0, 0, SCREEN_WIDTH, SCREEN_HEIGHT)
 FRAME = (0, 32, 1280, 960)  # the 4:3 frame on the whole screen, between black bars
@@ -264,11 +266,10 @@ TESTS = [test_full_screen, test_window_and_keys, test_key_at_the_report, test_en
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
-    end_on_sigterm()
     velmora, render = (os.path.abspath(path) for path in sys.argv[1:])
     with SwaySession() as session:
         run_checks(TESTS, session, velmora, render)
 
 
 if __name__ == "__main__":
-    main()
+    run_script(main)

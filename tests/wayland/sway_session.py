@@ -12,7 +12,6 @@ its `Velmora` runs: env, window(), window_gone(), geometry(), press() and screen
 import json
 import os
 import shutil
-import signal
 import socket
 import struct
 import subprocess
@@ -27,15 +26,6 @@ from real_screen_tests import SCREEN_HEIGHT, SCREEN_WIDTH, CheckFailed, check, r
 NOBODY = 65534
 IPC_MAGIC = b"i3-ipc"
 IPC_COMMAND, IPC_GET_TREE = 0, 4
-
-
-def end_on_sigterm():
-    """A SIGTERM (CTest's timeout, a person's kill) ends the script through its `finally`s and
-    `with`s, which end the compositor and whatever else it started."""
-    def leave(number, frame):
-        raise SystemExit(f"ended by signal {number}")
-    signal.signal(signal.SIGTERM, leave)
-    signal.signal(signal.SIGHUP, leave)
 
 
 class SwaySession:
