@@ -92,10 +92,6 @@ std::string_view typedSettingsFileName(std::string_view commandTail) {
   return first == std::string_view::npos ? std::string_view() : commandTail.substr(first);
 }
 
-std::string settingsFileName(std::string_view commandTail) {
-  return upperCased(typedSettingsFileName(commandTail));
-}
-
 std::optional<SettingsFile> SettingsFile::open(std::string_view commandTail, OpenProblem* problem) {
   const auto cannot = [problem](OpenProblem why) {
     if (problem) *problem = why;

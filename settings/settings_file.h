@@ -3,8 +3,8 @@
 //   if (auto file = SettingsFile::open(commandTail)) { ... file->read(buffer, size) ... }
 //
 // The name is the command tail without its leading spaces (code 32 only; a tab stays). The
-// program knows the name upper-cased (`settingsFileName`), as it was handed over on a system whose
-// file names ignore case; here, names do not, so the file is looked up as follows. Trailing blanks
+// program was once handed the name upper-cased, on a system whose file names ignore case; here,
+// names do not, so the file is looked up as follows. Trailing blanks
 // are ignored. The name as the user spelled it is tried first; when nothing exists under it, each
 // path component is matched against its directory's entries without regard to the case of a-z,
 // preferring an entry spelled exactly so, then the first in byte order.
@@ -23,9 +23,6 @@ namespace velmora {
 
 // The name as it was typed: the tail without leading spaces.
 std::string_view typedSettingsFileName(std::string_view commandTail);
-
-// The name as the program sees it: the typed name with a-z upper-cased.
-std::string settingsFileName(std::string_view commandTail);
 
 // Why a settings file could not be opened.
 enum class OpenProblem { kNoName, kNotFound, kNotRegularFile, kRefused };

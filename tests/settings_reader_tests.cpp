@@ -114,7 +114,6 @@ TEST_F(SettingsNames, AreFoundWhateverTheCaseOfTheirLetters) {
   EXPECT_EQ(x(path), 5);
   EXPECT_EQ(x(upper(path)), 5);  // the name as the program is handed it
   EXPECT_EQ(x(lower(path)), 5);
-  EXPECT_EQ(x(settingsFileName(path)), 5);
   EXPECT_EQ(x("   " + path), 5);  // leading spaces are not part of the name
   EXPECT_EQ(x(path + "  "), 5);   // nor, for the lookup, trailing ones
   EXPECT_EQ(read(path).ERRFLAG, FALSE);
