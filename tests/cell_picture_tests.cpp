@@ -69,19 +69,19 @@ TEST(CellWriter, WritesOnlyTheCellsThatChanged) {
   const auto terminal = detectTerminal(environment);
   CellWriter writer;
   const Cell blank{U' ', 0, 0};
-  writer.cleared(4, 2, blank);
+  writer.cleared({4, 2}, blank);
   std::vector<Cell> cells(8, blank);
   std::string bytes;
-  writer.write(cells, terminal.get(), CellColours::kIndexed, bytes);
+  writer.write(cells, terminal.get(), CellColours::k256, bytes);
   EXPECT_EQ(bytes, "") << "nothing changed";
 
   cells[5] = {U'\u2580', 9, 16};  // an upper half block in the second row
-  writer.write(cells, terminal.get(), CellColours::kIndexed, bytes);
+  writer.write(cells, terminal.get(), CellColours::k256, bytes);
   EXPECT_NE(bytes.find("\xe2\x96\x80"), std::string::npos);
   EXPECT_EQ(bytes.find(' '), std::string::npos) << "an unchanged cell was written: " << bytes;
 
   bytes.clear();
-  writer.write(cells, terminal.get(), CellColours::kIndexed, bytes);
+  writer.write(cells, terminal.get(), CellColours::k256, bytes);
   EXPECT_EQ(bytes, "") << "the cell is shown already";
 }
 

@@ -67,6 +67,20 @@ std::vector<int> nearestPixels(int screenSize, int cellCount,
   return nearest;
 }
 
+ChafaCanvasMode canvasMode(CellColours colours) {
+  switch (colours) {
+    case CellColours::kDirect:
+      return CHAFA_CANVAS_MODE_TRUECOLOR;
+    case CellColours::k256:
+      return CHAFA_CANVAS_MODE_INDEXED_240;
+    case CellColours::k16:
+      return CHAFA_CANVAS_MODE_INDEXED_16;
+    case CellColours::k8:
+      break;
+  }
+  return CHAFA_CANVAS_MODE_INDEXED_8;
+}
+
 // A blank shows only its background and a full block only its foreground: the other colour, which
 // chafa leaves to chance, is made the same, so that equal-looking cells are equal.
 Cell shownColours(Cell cell) {
@@ -87,10 +101,6 @@ void ChafaRelease::operator()(ChafaTermInfo* terminal) const { chafa_term_info_u
 ChafaPointer<ChafaTermInfo> detectTerminal(char** environment) {
   return ChafaPointer<ChafaTermInfo>(
       chafa_term_db_detect(chafa_term_db_get_default(), environment));
-}
-
-bool takesDirectColours(ChafaTermInfo* terminal) {
-  return chafa_term_info_have_seq(terminal, CHAFA_TERM_SEQ_SET_COLOR_FGBG_DIRECT) != FALSE;
 }
 
 void addMissingSequences(ChafaTermInfo* terminal) {
@@ -128,9 +138,7 @@ CellPicture::CellPicture(CellColours colours)
       symbols_.get(),
       static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
   ChafaCanvasConfig* config = config_.get();
-  chafa_canvas_config_set_canvas_mode(config, colours == CellColours::kDirect
-                                                  ? CHAFA_CANVAS_MODE_TRUECOLOR
-                                                  : CHAFA_CANVAS_MODE_INDEXED_240);
+  chafa_canvas_config_set_canvas_mode(config, canvasMode(colours));
   chafa_canvas_config_set_symbol_map(config, symbols_.get());
   // Each cell from its own pixels alone, so that a cell made on its own is the one a whole
   // picture would have.
@@ -139,7 +147,9 @@ CellPicture::CellPicture(CellColours colours)
 }
 
 Cell CellPicture::blackCell() const {
-  const std::int32_t black = colours_ == CellColours::kDirect ? 0 : kIndexedBlack;
+  const std::int32_t black = colours_ == CellColours::kDirect ? 0
+                             : colours_ == CellColours::k256  ? kIndexedBlack
+                                                              : 0;
   return {U' ', black, black};
 }
 
@@ -273,9 +283,11 @@ ChafaCanvas* CellPicture::canvasOfWidth(int width) {
   return canvas.get();
 }
 
-void CellWriter::cleared(int columns, int rows, const Cell& blank) {
-  shown_.assign(static_cast<std::size_t>(columns) * rows, blank);
-  columns_ = columns;
+void CellWriter::cleared(const CellFrame& frame, const Cell& blank) {
+  shown_.assign(static_cast<std::size_t>(frame.columns) * frame.rows, blank);
+  columns_ = frame.columns;
+  originColumn_ = frame.originColumn;
+  originRow_ = frame.originRow;
   cursorColumn_ = cursorRow_ = -1;
   penKnown_ = false;
 }
@@ -301,7 +313,7 @@ void CellWriter::write(const std::vector<Cell>& wanted, ChafaTermInfo* terminal,
 
 void CellWriter::moveTo(int column, int row, ChafaTermInfo* terminal, std::string& bytes) {
   if (column == cursorColumn_ && row == cursorRow_) return;
-  appendCursorMove(terminal, column, row, bytes);
+  appendCursorMove(terminal, originColumn_ + column, originRow_ + row, bytes);
   cursorColumn_ = column;
   cursorRow_ = row;
 }
@@ -315,8 +327,12 @@ void CellWriter::setColours(const Cell& cell, ChafaTermInfo* terminal, CellColou
     return static_cast<guint8>((rgb >> shift) & 0xFF);
   };
   appendSequence(bytes, [&](gchar* to) {
-    if (colours == CellColours::kIndexed) {
+    if (colours == CellColours::k256) {
       return chafa_term_info_emit_set_color_fgbg_256(
+          terminal, to, static_cast<guint8>(cell.foreground), static_cast<guint8>(cell.background));
+    }
+    if (colours != CellColours::kDirect) {
+      return chafa_term_info_emit_set_color_fgbg_16(
           terminal, to, static_cast<guint8>(cell.foreground), static_cast<guint8>(cell.background));
     }
     return chafa_term_info_emit_set_color_fgbg_direct(

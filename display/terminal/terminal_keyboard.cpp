@@ -34,6 +34,9 @@ std::string TerminalKeyboard::poll() {
   const bool drew = screen_.revision != polledRevision_;
   polledRevision_ = screen_.revision;
   const Clock::time_point now = Clock::now();
+  if (const std::string typed = device_.takeTypedAhead(); !typed.empty()) {
+    keys_.take(typed, now, buffer_);
+  }
   if (drew) {
     waitUntil(pacer_.takeSlot(now), false);
   } else {

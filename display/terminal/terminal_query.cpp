@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <string>
@@ -13,8 +14,56 @@ namespace velmora {
 namespace {
 
 // A kitty graphics query for a one-pixel image (id 31), then the primary device attributes.
-constexpr std::string_view kQuestion = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[c";
+constexpr std::string_view kKittyQuestion = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+constexpr std::string_view kAttributesQuestion = "\x1b[c";
 constexpr std::string_view kKittyAnswer = "\x1b_Gi=31;OK";
+constexpr std::string_view kAttributesAnswer = "\x1b[?";
+
+// Whether the terminal is a multiplexer's, which shows an application program command (the
+// kitty query) as its window title.
+bool insideMultiplexer(char** environment) {
+  const std::string_view term = environmentValue(environment, "TERM");
+  return !environmentValue(environment, "TMUX").empty() ||
+         !environmentValue(environment, "STY").empty() || term.starts_with("tmux") ||
+         term.starts_with("screen");
+}
+
+// Where the reply that starts at `start` ends: after the attributes' 'c', or after the string
+// terminator of a kitty reply; npos while it is not complete.
+std::size_t replyEnd(std::string_view read, std::size_t start) {
+  if (read.substr(start).starts_with(kAttributesAnswer)) {
+    const std::size_t end = read.find_first_not_of("0123456789;", start + kAttributesAnswer.size());
+    return end != std::string_view::npos && read[end] == 'c' ? end + 1 : std::string_view::npos;
+  }
+  const std::size_t end = read.find("\x1b\\", start);
+  return end == std::string_view::npos ? end : end + 2;
+}
+
+// What the terminal answers `question` until the device attributes are in, or kAnswerWait ends.
+std::string awaitAnswer(int input, int output, std::string_view question) {
+  std::string answer;
+  if (::write(output, question.data(), question.size()) != static_cast<ssize_t>(question.size())) {
+    return answer;
+  }
+  const Clock::time_point deadline = Clock::now() + kAnswerWait;
+  while (!modeFromAnswer(answer)) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) break;
+    // A signal (the terminal resized as the program starts) ends a wait, not the question.
+    pollfd readable{input, POLLIN, 0};
+    const int ready = ::poll(&readable, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    std::array<char, 256> bytes;
+    const ssize_t count = ::read(input, bytes.data(), bytes.size());
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    answer.append(bytes.data(), static_cast<std::size_t>(count));
+  }
+  return answer;
+}
+
+}  // namespace
 
 std::string_view environmentValue(char** environment, std::string_view name) {
   for (char** entry = environment; *entry != nullptr; ++entry) {
@@ -26,7 +75,20 @@ std::string_view environmentValue(char** environment, std::string_view name) {
   return {};
 }
 
-}  // namespace
+std::string keysBesideAnswer(std::string_view read) {
+  std::string keys;
+  while (!read.empty()) {
+    const std::size_t attributes = read.find(kAttributesAnswer);
+    const std::size_t kitty = read.find("\x1b_G");
+    const std::size_t start = std::min(attributes, kitty);
+    const std::size_t end = start == std::string_view::npos ? start : replyEnd(read, start);
+    if (end == std::string_view::npos) break;
+    keys += read.substr(0, start);
+    read.remove_prefix(end);
+  }
+  keys += read;
+  return keys;
+}
 
 std::optional<TerminalMode> modeFromAnswer(std::string_view answer) {
   const std::size_t start = answer.find("\x1b[?");
@@ -47,27 +109,12 @@ std::optional<TerminalMode> modeFromAnswer(std::string_view answer) {
   return TerminalMode::kSymbols;
 }
 
-TerminalMode askTerminal(int input, int output, char** environment) {
-  std::string answer;
-  if (::write(output, kQuestion.data(), kQuestion.size()) ==
-      static_cast<ssize_t>(kQuestion.size())) {
-    const Clock::time_point deadline = Clock::now() + kAnswerWait;
-    for (;;) {
-      if (const auto mode = modeFromAnswer(answer)) return *mode;
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-      if (left.count() <= 0) break;
-      // A signal (the terminal resized as the program starts) ends a wait, not the question.
-      pollfd readable{input, POLLIN, 0};
-      const int ready = ::poll(&readable, 1, static_cast<int>(left.count()));
-      if (ready < 0 && errno == EINTR) continue;
-      if (ready <= 0) break;
-      std::array<char, 256> bytes;
-      const ssize_t count = ::read(input, bytes.data(), bytes.size());
-      if (count < 0 && errno == EINTR) continue;
-      if (count <= 0) break;
-      answer.append(bytes.data(), static_cast<std::size_t>(count));
-    }
-  }
+TerminalMode askTerminal(int input, int output, char** environment, std::string& typed) {
+  std::string question(kAttributesQuestion);
+  if (!insideMultiplexer(environment)) question.insert(0, kKittyQuestion);
+  const std::string answer = awaitAnswer(input, output, question);
+  typed += keysBesideAnswer(answer);
+  if (const auto mode = modeFromAnswer(answer)) return *mode;
   return environmentValue(environment, "TERM") == "xterm-kitty" ? TerminalMode::kKitty
                                                                 : TerminalMode::kSymbols;
 }

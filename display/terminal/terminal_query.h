@@ -2,10 +2,15 @@
 // primary device attributes, which every terminal answers. A "kitty OK" before the attributes
 // means kitty graphics; attribute 4 among them means sixel graphics; else character cells. A
 // terminal that does not answer within kAnswerWait is taken at its TERM (xterm-kitty: kitty).
+//
+// Inside tmux or screen (TMUX or STY set, or a TERM of theirs) only the attributes are asked:
+// they take a kitty query for the title of the window. Keys typed while the answer is awaited,
+// before it or in the same read, are kept for the keyboard.
 #pragma once
 
 #include <chrono>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "environment/terminal_options.h"
@@ -14,10 +19,16 @@ namespace velmora {
 
 inline constexpr std::chrono::milliseconds kAnswerWait{200};
 
-// Asks through `output` and reads the answer from `input` (a terminal in raw mode).
-TerminalMode askTerminal(int input, int output, char** environment);
+// Asks through `output` and reads the answer from `input` (a terminal in raw mode); what else
+// was read is appended to `typed`.
+TerminalMode askTerminal(int input, int output, char** environment, std::string& typed);
 
 // The mode that the bytes a terminal answered say, once they hold the device attributes.
 std::optional<TerminalMode> modeFromAnswer(std::string_view answer);
+// The bytes read while the answer was awaited, without the answer: keys.
+std::string keysBesideAnswer(std::string_view read);
+
+// The value of `name` in `environment` (NAME=VALUE texts, ending in a null); "" if it has none.
+std::string_view environmentValue(char** environment, std::string_view name);
 
 }  // namespace velmora
