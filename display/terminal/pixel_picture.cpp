@@ -83,7 +83,7 @@ void PixelPicture::start(const CellFrame& frame, int cellWidth, int cellHeight) 
   bandRows_ = mode_ != TerminalMode::kSixel ? 1
               : smaller                     ? frame.height
                                             : std::max(1, kSixelBandPixels / cellHeight_);
-  bandHeight_ = bandRows_ * cellHeight;
+  bandHeight_ = bandRows_ * cellHeight_;
   canvas_.reset();
   lastCanvas_.reset();
 }

@@ -100,7 +100,7 @@ void HeldText::take(std::string_view bytes) {
   if (holding_) {
     held_.append(bytes);
   } else {
-    writeWhole(STDOUT_FILENO, bytes);
+    write_(bytes);
   }
 }
 
@@ -181,6 +181,16 @@ void TerminalScreen::showPicture() {
   writeAll(kTakeScreen);
   measure();
   damaged_ = true;
+}
+
+// While the terminal is ours, text is written as pictures are, so that a terminal that takes
+// nothing does not hold the program for ever.
+void TerminalScreen::writeText(std::string_view bytes) {
+  if (output_ >= 0) {
+    writeAll(bytes);
+  } else {
+    writeWhole(STDOUT_FILENO, bytes);
+  }
 }
 
 // The picture's bytes the terminal has not taken go, but for the end of what it took.

@@ -34,6 +34,7 @@
 #include <termios.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -50,9 +51,10 @@
 
 namespace velmora {
 
-// Standard output, held back while the terminal shows the picture.
+// Standard output, held back while the terminal shows the picture, else passed to `write`.
 class HeldText : public TextSink {
  public:
+  explicit HeldText(std::function<void(std::string_view)> write) : write_(std::move(write)) {}
   void hold() { holding_ = true; }
   // What was held, for the caller to write; everything is passed on from now.
   std::string release();
@@ -61,6 +63,7 @@ class HeldText : public TextSink {
   void take(std::string_view bytes) override;
 
  private:
+  std::function<void(std::string_view)> write_;
   bool holding_ = false;
   std::string held_;
 };
@@ -102,6 +105,7 @@ class TerminalScreen : public VideoDevice {
   void armForcedEnd();
   void giveInputBack();
   void showPicture();
+  void writeText(std::string_view bytes);
   void dropUnsentPicture();
   void suspend();
   void measure();
@@ -111,7 +115,7 @@ class TerminalScreen : public VideoDevice {
 
   const Screen& screen_;
   const TerminalOptions options_;
-  HeldText held_;
+  HeldText held_{[this](std::string_view bytes) { writeText(bytes); }};
   std::ostream text_{&held_};
   std::optional<termios> savedInput_;  // set while the terminal is ours
   bool showingPicture_ = false;
