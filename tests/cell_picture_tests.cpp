@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "display/terminal/cell_picture.h"
 #include "offscreen_run.h"
+#include "temporary_directory.h"
+#include "terminal/cell_rendering.h"
 
 namespace velmora {
 namespace {
@@ -56,6 +60,46 @@ TEST_P(Animation, CellsMadeAgainFromChangesAreThoseOfTheWholePicture) {
     std::vector<Cell> wholeCells;
     whole.paint(run.screen, GetParam(), wholeCells);
     ASSERT_EQ(keptCells, wholeCells) << "after " << frames << " frames";
+  }
+}
+
+// With the palette turning every frame, cells whose pixels stayed keep their symbols and are only
+// coloured anew: a whole conversion picks other symbols for some of them (cells of near colours,
+// where several symbols fit almost as well), so the pictures are compared with the screen they
+// show. The cells coloured anew must stand nearly as close to it as the whole conversion's (they
+// stood within 1.4 times its difference when measured), and their colours be exactly those chafa
+// gives their symbols.
+TEST_P(Animation, CellsColouredAnewWhenOnlyThePaletteTurns) {
+  const TemporaryDirectory temporary;
+  const std::string settings = (temporary.path() / "rotating.txt").string();
+  std::ofstream(settings, std::ios::binary) << "ROTATECOLORS=YES\r\n";
+  const CellFrame& frame = GetParam();
+  CellPicture kept(CellColours::kDirect);
+  std::vector<Cell> keptCells;
+  for (std::uint64_t frames = 1; frames <= 140; ++frames) {
+    OffscreenRun run;
+    run.run(frames, settings);
+    kept.paint(run.screen, frame, keptCells);
+    if (frames % 35 != 0) continue;
+    CellPicture whole(CellColours::kDirect);
+    std::vector<Cell> wholeCells;
+    whole.paint(run.screen, frame, wholeCells);
+    const auto screen = scaledScreen(run.screen, frame);
+    const double keptDifference = meanDifference(drawnCells(keptCells, frame), screen);
+    const double wholeDifference = meanDifference(drawnCells(wholeCells, frame), screen);
+    int otherSymbols = 0;
+    int sameSymbolOtherColours = 0;
+    for (std::size_t i = 0; i < wholeCells.size(); ++i) {
+      otherSymbols += keptCells[i].symbol != wholeCells[i].symbol;
+      sameSymbolOtherColours +=
+          keptCells[i].symbol == wholeCells[i].symbol && keptCells[i] != wholeCells[i];
+    }
+    std::printf("after %llu frames: %d of %zu cells of other symbols; %.3f and %.3f levels from "
+                "the screen\n",
+                static_cast<unsigned long long>(frames), otherSymbols, wholeCells.size(),
+                keptDifference, wholeDifference);
+    EXPECT_EQ(sameSymbolOtherColours, 0) << "after " << frames << " frames";
+    EXPECT_LE(keptDifference, wholeDifference * 1.5) << "after " << frames << " frames";
   }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <type_traits>
 
 namespace velmora {
@@ -81,6 +82,7 @@ ChafaCanvasMode canvasMode(CellColours colours) {
   return CHAFA_CANVAS_MODE_INDEXED_8;
 }
 
+
 // A blank shows only its background and a full block only its foreground: the other colour, which
 // chafa leaves to chance, is made the same, so that equal-looking cells are equal.
 Cell shownColours(Cell cell) {
@@ -90,6 +92,61 @@ Cell shownColours(Cell cell) {
 }
 
 }  // namespace
+
+std::optional<std::uint64_t> symbolCoverage(char32_t symbol) {
+  constexpr std::uint64_t kRow = 0xFF;
+  constexpr std::uint64_t kColumn = 0x0101010101010101;
+  const auto rows = [](int first, int end) {  // rows first...end - 1
+    return end - first == 8 ? ~std::uint64_t{0} : ((std::uint64_t{1} << (8 * (end - first))) - 1)
+                                                      << (8 * first);
+  };
+  const auto columns = [](int first, int end) {
+    std::uint64_t mask = 0;
+    for (int column = first; column < end; ++column) mask |= kColumn << column;
+    return mask;
+  };
+  // Quadrants: upper left, upper right, lower left, lower right.
+  const std::uint64_t quadrant[4] = {rows(0, 4) & columns(0, 4), rows(0, 4) & columns(4, 8),
+                                     rows(4, 8) & columns(0, 4), rows(4, 8) & columns(4, 8)};
+  if (symbol == U' ') return 0;
+  if (symbol == U'\u2580') return rows(0, 4);
+  if (symbol >= U'\u2581' && symbol <= U'\u2588') {
+    return rows(8 - static_cast<int>(symbol - U'\u2580'), 8);
+  }
+  if (symbol >= U'\u2589' && symbol <= U'\u258F') {
+    return columns(0, static_cast<int>(U'\u2590' - symbol));
+  }
+  switch (symbol) {
+    case U'\u2590':
+      return columns(4, 8);
+    case U'\u2594':
+      return kRow;
+    case U'\u2595':
+      return columns(7, 8);
+    case U'\u2596':
+      return quadrant[2];
+    case U'\u2597':
+      return quadrant[3];
+    case U'\u2598':
+      return quadrant[0];
+    case U'\u2599':
+      return quadrant[0] | quadrant[2] | quadrant[3];
+    case U'\u259A':
+      return quadrant[0] | quadrant[3];
+    case U'\u259B':
+      return quadrant[0] | quadrant[1] | quadrant[2];
+    case U'\u259C':
+      return quadrant[0] | quadrant[1] | quadrant[3];
+    case U'\u259D':
+      return quadrant[1];
+    case U'\u259E':
+      return quadrant[1] | quadrant[2];
+    case U'\u259F':
+      return quadrant[1] | quadrant[2] | quadrant[3];
+    default:
+      return std::nullopt;
+  }
+}
 
 void ChafaRelease::operator()(ChafaCanvas* canvas) const { chafa_canvas_unref(canvas); }
 void ChafaRelease::operator()(ChafaCanvasConfig* config) const {
@@ -156,7 +213,7 @@ Cell CellPicture::blackCell() const {
 void CellPicture::paint(const Screen& screen, const CellFrame& frame, std::vector<Cell>& cells) {
   if (frame != frame_ || !shown_) start(frame);
   if (frame.width > 0 && frame.height > 0) {
-    markChanges(screen);
+    if (markChanges(screen)) recolourUnchanged(screen);
     // In strips of up to a picture row of cells, each strip one call of chafa's.
     const auto strip = static_cast<std::size_t>(frame_.width);
     for (std::size_t first = 0; first < changedCells_.size(); first += strip) {
@@ -200,16 +257,21 @@ void CellPicture::start(const CellFrame& frame) {
   screenRowOf_ = nearestPixels(kScreenHeight, height, cellsOfRow_);
 }
 
-// Marks the cells that show pixels or palette registers that changed, and takes them as shown.
-void CellPicture::markChanges(const Screen& screen) {
-  if (!shown_ || shown_->palette != screen.palette) {
+// Marks the cells that show pixels that changed, and takes the screen as shown. When the palette
+// changed too: true if the other cells are to be coloured anew in their shapes, else (in indexed
+// colours, which chafa picks by its own measure) every cell is marked.
+bool CellPicture::markChanges(const Screen& screen) {
+  const bool paletteChanged = !shown_ || shown_->palette != screen.palette;
+  if (paletteChanged) {
     for (int i = 0; i < kPaletteSize; ++i) {
       const ShownColour colour = shownColour(screen.palette[i]);
       colourOf_[i] = {colour.r, colour.g, colour.b, 0xFF};
     }
+  }
+  if (!shown_ || (paletteChanged && colours_ != CellColours::kDirect)) {
     for (std::size_t cell = 0; cell < changed_.size(); ++cell) markCell(cell);
     shown_ = screen;
-    return;
+    return false;
   }
   for (int y = 0; y < kScreenHeight; ++y) {
     const std::uint8_t* now = &screen.pixels[static_cast<std::size_t>(y) * kScreenWidth];
@@ -222,6 +284,47 @@ void CellPicture::markChanges(const Screen& screen) {
       }
     }
     std::copy(now, now + kScreenWidth, before);
+  }
+  shown_->palette = screen.palette;
+  return paletteChanged;
+}
+
+// The cells not marked keep their symbols and take the mean of their pixels' new colours on
+// either side of it, as chafa works out a symbol's colours; a cell of any other symbol is marked.
+void CellPicture::recolourUnchanged(const Screen& screen) {
+  for (std::size_t cell = 0; cell < changed_.size(); ++cell) {
+    if (changed_[cell] != 0) continue;
+    Cell& shown = pictureCells_[cell];
+    const std::optional<std::uint64_t> covered = symbolCoverage(shown.symbol);
+    if (!covered) {
+      markCell(cell);
+      continue;
+    }
+    std::array<std::array<int, 3>, 2> sums{};  // background, foreground
+    std::array<int, 2> counts{};
+    const int column = static_cast<int>(cell) % frame_.width;
+    const int row = static_cast<int>(cell) / frame_.width;
+    for (int y = 0; y < kCellPixels; ++y) {
+      const std::uint8_t* from = &screen.pixels[static_cast<std::size_t>(
+                                                    screenRowOf_[row * kCellPixels + y]) *
+                                                kScreenWidth];
+      const int* screenColumn = &screenColumnOf_[static_cast<std::size_t>(column) * kCellPixels];
+      for (int x = 0; x < kCellPixels; ++x) {
+        const int side = static_cast<int>((*covered >> (y * kCellPixels + x)) & 1);
+        const Rgba& colour = colourOf_[from[screenColumn[x]]];
+        for (int channel = 0; channel < 3; ++channel) sums[side][channel] += colour[channel];
+        ++counts[side];
+      }
+    }
+    const auto mean = [&](int side) {
+      if (counts[side] == 0) return 0;
+      std::int32_t rgb = 0;
+      for (int channel = 0; channel < 3; ++channel) {
+        rgb = rgb << 8 | sums[side][channel] / counts[side];
+      }
+      return rgb;
+    };
+    shown = shownColours({shown.symbol, mean(1), mean(0)});
   }
 }
 

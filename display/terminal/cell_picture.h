@@ -40,6 +40,10 @@ struct ChafaRelease {
 template <typename T>
 using ChafaPointer = std::unique_ptr<T, ChafaRelease>;
 
+// The pixels of chafa's 8 x 8 cell that a block symbol covers, a bit each, row by row from the
+// top left; nothing for a symbol other than the block symbols and the blank.
+std::optional<std::uint64_t> symbolCoverage(char32_t symbol);
+
 // What chafa's database of terminals knows of the terminal that `environment` (NAME=VALUE texts,
 // ending in a null) describes through TERM, COLORTERM and the like: the sequences it takes.
 ChafaPointer<ChafaTermInfo> detectTerminal(char** environment);
@@ -84,8 +88,10 @@ class CellPicture {
   explicit CellPicture(CellColours colours);
 
   // Every cell of the terminal, rows top to bottom: the picture in `frame`, black around it. Only
-  // the cells that show pixels or palette registers that changed since the last call are made
-  // again: chafa's symbol matching costs microseconds a cell.
+  // the cells that show pixels that changed since the last call are made again: chafa's symbol
+  // matching costs microseconds a cell. With 24-bit colours, a change of the palette alone
+  // colours the other cells anew in the symbols they have, each side the mean of its pixels'
+  // colours as chafa takes it; in indexed colours it makes every cell again.
   void paint(const Screen& screen, const CellFrame& frame, std::vector<Cell>& cells);
 
   CellColours colours() const { return colours_; }
@@ -94,7 +100,8 @@ class CellPicture {
 
  private:
   void start(const CellFrame& frame);
-  void markChanges(const Screen& screen);
+  bool markChanges(const Screen& screen);
+  void recolourUnchanged(const Screen& screen);
   void markPixel(int x, int y);
   void markCell(std::size_t cell);
   void scaleCell(const Screen& screen, int cell, int at);
