@@ -94,10 +94,11 @@ TEST_P(Animation, CellsColouredAnewWhenOnlyThePaletteTurns) {
       sameSymbolOtherColours +=
           keptCells[i].symbol == wholeCells[i].symbol && keptCells[i] != wholeCells[i];
     }
-    std::printf("after %llu frames: %d of %zu cells of other symbols; %.3f and %.3f levels from "
-                "the screen\n",
-                static_cast<unsigned long long>(frames), otherSymbols, wholeCells.size(),
-                keptDifference, wholeDifference);
+    std::printf(
+        "after %llu frames: %d of %zu cells of other symbols; %.3f and %.3f levels from "
+        "the screen\n",
+        static_cast<unsigned long long>(frames), otherSymbols, wholeCells.size(), keptDifference,
+        wholeDifference);
     EXPECT_EQ(sameSymbolOtherColours, 0) << "after " << frames << " frames";
     EXPECT_LE(keptDifference, wholeDifference * 1.5) << "after " << frames << " frames";
   }

@@ -82,7 +82,6 @@ ChafaCanvasMode canvasMode(CellColours colours) {
   return CHAFA_CANVAS_MODE_INDEXED_8;
 }
 
-
 // A blank shows only its background and a full block only its foreground: the other colour, which
 // chafa leaves to chance, is made the same, so that equal-looking cells are equal.
 Cell shownColours(Cell cell) {
@@ -97,8 +96,8 @@ std::optional<std::uint64_t> symbolCoverage(char32_t symbol) {
   constexpr std::uint64_t kRow = 0xFF;
   constexpr std::uint64_t kColumn = 0x0101010101010101;
   const auto rows = [](int first, int end) {  // rows first...end - 1
-    return end - first == 8 ? ~std::uint64_t{0} : ((std::uint64_t{1} << (8 * (end - first))) - 1)
-                                                      << (8 * first);
+    return end - first == 8 ? ~std::uint64_t{0}
+                            : ((std::uint64_t{1} << (8 * (end - first))) - 1) << (8 * first);
   };
   const auto columns = [](int first, int end) {
     std::uint64_t mask = 0;
@@ -305,9 +304,9 @@ void CellPicture::recolourUnchanged(const Screen& screen) {
     const int column = static_cast<int>(cell) % frame_.width;
     const int row = static_cast<int>(cell) / frame_.width;
     for (int y = 0; y < kCellPixels; ++y) {
-      const std::uint8_t* from = &screen.pixels[static_cast<std::size_t>(
-                                                    screenRowOf_[row * kCellPixels + y]) *
-                                                kScreenWidth];
+      const std::uint8_t* from =
+          &screen.pixels[static_cast<std::size_t>(screenRowOf_[row * kCellPixels + y]) *
+                         kScreenWidth];
       const int* screenColumn = &screenColumnOf_[static_cast<std::size_t>(column) * kCellPixels];
       for (int x = 0; x < kCellPixels; ++x) {
         const int side = static_cast<int>((*covered >> (y * kCellPixels + x)) & 1);

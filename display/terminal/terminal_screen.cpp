@@ -27,8 +27,7 @@ constexpr std::string_view kTakeScreen = "\x1b[?1049h\x1b[?25l\x1b[?7l";
 constexpr std::string_view kGiveScreen = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 // What an end forced by a quit signal writes, not knowing where the picture's bytes stopped: a
 // string terminator ends an image or cancels a control sequence, and is nothing otherwise.
-constexpr std::string_view kForcedGiveScreen =
-    "\x1b\\\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+constexpr std::string_view kForcedGiveScreen = "\x1b\\\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 constexpr std::string_view kForcedGiveKittyScreen =
     "\x1b\\\x1b_Gm=0\x1b\\\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 // Cleared to black, the colour around the picture, whatever the terminal's own background: the
@@ -124,8 +123,7 @@ bool TerminalScreen::enterMode() {
   catchStop();
 
   if (!terminal_) terminal_ = detectTerminal(environ);
-  mode_ = options_.mode ? *options_.mode
-                        : askTerminal(STDIN_FILENO, output_, environ, typedAhead_);
+  mode_ = options_.mode ? *options_.mode : askTerminal(STDIN_FILENO, output_, environ, typedAhead_);
   if (mode_ == TerminalMode::kSymbols) {
     picture_.emplace(*colours);
     addMissingSequences(terminal_.get());

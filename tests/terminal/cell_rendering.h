@@ -26,8 +26,8 @@ inline std::vector<Rgb8> drawnCells(const std::vector<Cell>& cells, const CellFr
   };
   for (int row = 0; row < frame.height; ++row) {
     for (int column = 0; column < frame.width; ++column) {
-      const Cell& cell = cells[static_cast<std::size_t>(frame.top + row) * frame.columns +
-                               frame.left + column];
+      const Cell& cell =
+          cells[static_cast<std::size_t>(frame.top + row) * frame.columns + frame.left + column];
       const std::uint64_t covered = symbolCoverage(cell.symbol).value_or(0);
       for (int y = 0; y < kCellPixels; ++y) {
         for (int x = 0; x < kCellPixels; ++x) {

@@ -42,10 +42,11 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i < wholeCells.size(); ++i) {
     otherSymbols += keptCells[i].symbol != wholeCells[i].symbol;
   }
-  std::printf("%d of %d picture cells of other symbols; %.2f (kept) and %.2f (whole) levels from "
-              "the screen on average\n",
-              otherSymbols, frame.width * frame.height,
-              meanDifference(pictures[1], pictures[0]), meanDifference(pictures[2], pictures[0]));
+  std::printf(
+      "%d of %d picture cells of other symbols; %.2f (kept) and %.2f (whole) levels from "
+      "the screen on average\n",
+      otherSymbols, frame.width * frame.height, meanDifference(pictures[1], pictures[0]),
+      meanDifference(pictures[2], pictures[0]));
   const int width = frame.width * kCellPixels;
   const int height = frame.height * kCellPixels;
   std::ofstream out(argv[5], std::ios::binary);
