@@ -66,6 +66,7 @@ void TerminalKeyboard::awaitAnyKey() {
   buffer_.clear();
   // Any bytes will do, even a sequence that the keystroke texts do not know.
   while (!quitRequested()) {
+    device_.refresh();  // only a stop (SIGTSTP) to answer now
     pollfd typed{STDIN_FILENO, POLLIN, 0};
     if (::poll(&typed, 1, static_cast<int>(kIdleWait.count())) <= 0) continue;
     readInput(Clock::now());
