@@ -6,7 +6,7 @@ sequence, image or kitty transfer open before it, and velmora must have ended so
 ended it, within the memory a case allows. Prints a line per case with its time to end and peak
 memory, and closes with "N passed, N failed"; the exit code is 1 when a case failed.
 
-    giveback_tests.py VELMORA
+    giveback_tests.py VELMORA [--sanitized]    # --sanitized: memory not held to the limits
 """
 
 import fcntl
@@ -34,6 +34,7 @@ REPORT = b"X=3E9\r\n"  # "Overflow" with the picture showing, then the question
 QUESTION_ANSWER = b"\x1b[?62;22c"  # a terminal's device attributes: no sixel
 SPACE = b" "
 STOP, GO_ON = "stop", "go on"  # SIGTSTP and a look at the terminal while stopped; SIGCONT
+SANITIZED = False  # AddressSanitizer's shadow memory and quarantine in velmora's peak memory
 
 
 # A shell's job control, reduced: velmora in a process group of its own in the foreground of the
@@ -368,7 +369,7 @@ def run_steps(terminal, case):
         check_given_back(terminal, output, "at the end")
     else:
         check(termios.tcgetattr(terminal.slave) == terminal.modes, "the modes are not as before")
-    check(terminal.memory <= case.most_memory,
+    check(terminal.memory <= case.most_memory or SANITIZED,
           f"peak memory {terminal.memory:.0f} MB, over {case.most_memory} MB")
     seen.append(f"ended {took:.2f} s after the last step, {terminal.memory:.0f} MB at most, "
                 f"{len(output)} bytes written")
@@ -406,8 +407,10 @@ def test_tmux_keeps_its_title(velmora):
 
 
 def main():
-    if len(sys.argv) != 2:
+    global SANITIZED
+    if len(sys.argv) not in (2, 3) or sys.argv[2:] not in ([], ["--sanitized"]):
         sys.exit(__doc__)
+    SANITIZED = sys.argv[2:] == ["--sanitized"]
     run_checks([test_cases, test_tmux_keeps_its_title], os.path.abspath(sys.argv[1]))
 
 
