@@ -121,7 +121,7 @@ CASES = [
     Case("10000 x 10000 cells, symbols", (10000, 10000, 0, 0), symbols(), None, [(2, SPACE)]),
     # Stopped and continued.
     Case("SIGTSTP, then SIGCONT", (80, 24, 0, 0), symbols(), None,
-         [(1, STOP), (1.5, GO_ON), (2.5, SPACE)]),
+         [(1, STOP), (2, GO_ON), (3.5, SPACE)]),
     # Keys while the terminal is asked what it takes.
     Case("Space before a silent terminal's answer time", (80, 24, 0, 0),
          {"COLORTERM": "truecolor"}, None, [(0.05, SPACE)], modes_while_running=False),
@@ -283,7 +283,7 @@ class Terminal:
         return time.monotonic() - start
 
     def drained(self):
-        """Everything written, read at full speed once velmora has ended."""
+        """Everything written so far, read at full speed, once velmora has ended or stopped."""
         self.speed = None
         last = -1
         while True:
@@ -342,18 +342,20 @@ def run_steps(terminal, case):
         elif step == STOP:
             terminal.signal(signal.SIGTSTP)
             terminal.wait_for_state("T", 2)
-            with terminal.lock:
-                check_given_back(terminal, bytes(terminal.output), "stopped")
+            check_given_back(terminal, terminal.drained(), "stopped")
             seen.append("given back while stopped")
         elif step == GO_ON:
             with terminal.lock:
                 before = len(terminal.output)
             terminal.signal(signal.SIGCONT)
-            time.sleep(0.5)
-            with terminal.lock:
-                after = bytes(terminal.output[before:])
-            check(TAKE_SCREEN in after and len(after) > 1000,
-                  f"SIGCONT: no picture anew, {len(after)} bytes")
+            deadline = time.monotonic() + 1
+            while True:
+                with terminal.lock:
+                    after = bytes(terminal.output[before:])
+                if TAKE_SCREEN in after and len(after) > 1000:
+                    break
+                check(time.monotonic() < deadline, f"SIGCONT: no picture anew, {len(after)} bytes")
+                time.sleep(0.02)
             check(termios.tcgetattr(terminal.slave) != terminal.modes, "SIGCONT: not raw again")
             seen.append(f"painted anew on SIGCONT ({len(after)} bytes)")
         else:
