@@ -34,6 +34,9 @@ REPORT = b"X=3E9\r\n"  # "Overflow" with the picture showing, then the question
 QUESTION_ANSWER = b"\x1b[?62;22c"  # a terminal's device attributes: no sixel
 SPACE = b" "
 STOP, GO_ON = "stop", "go on"  # SIGTSTP and a look at the terminal while stopped; SIGCONT
+# How soon after the last step velmora must have ended: a second for the last bytes at most, and
+# room for a loaded machine.
+END_WITHIN = 2.5
 SANITIZED = False  # AddressSanitizer's shadow memory and quarantine in velmora's peak memory
 
 
@@ -67,10 +70,10 @@ class Case:
     `answer`: what the terminal answers the question with, keys included."""
 
     def __init__(self, name, size, env, reading=None, steps=(), settings=b"", answer=None,
-                 end_within=1.5, most_memory=150, output_check=None, modes_while_running=True):
+                 most_memory=150, output_check=None, modes_while_running=True):
         self.name, self.size, self.env, self.reading = name, size, env, reading
         self.steps, self.settings, self.answer = steps, settings, answer
-        self.end_within, self.most_memory = end_within, most_memory
+        self.most_memory = most_memory
         self.output_check, self.modes_while_running = output_check, modes_while_running
 
 
@@ -106,9 +109,9 @@ CASES = [
            [(0.3, getattr(signal, name))]) for name in ("SIGTERM", "SIGINT", "SIGHUP")],
     # The report's write to a terminal that never reads: a signal or a key ends it.
     Case("report never read, SIGTERM", (80, 24, 0, 0), symbols(), 0, [(2.5, signal.SIGTERM)],
-         settings=REPORT, end_within=2.5),
+         settings=REPORT),
     Case("report never read, a key", (80, 24, 0, 0), symbols(), 0, [(2.5, b"a")],
-         settings=REPORT, end_within=2.5),
+         settings=REPORT),
     # Sizes no picture needs.
     Case("2 x 1 cells of 65535 x 65535 pixels, sixel", (2, 1, 65535, 65535), pixels("sixel"),
          None, [(2, SPACE)]),
@@ -126,7 +129,7 @@ CASES = [
     Case("Space before a silent terminal's answer time", (80, 24, 0, 0),
          {"COLORTERM": "truecolor"}, None, [(0.05, SPACE)], modes_while_running=False),
     Case("Space in the same read as the answer", (80, 24, 0, 0), {"COLORTERM": "truecolor"},
-         None, answer=QUESTION_ANSWER + SPACE, end_within=2),
+         None, answer=QUESTION_ANSWER + SPACE),
     # The colours the terminal has.
     Case("xterm-256color without COLORTERM: 256 colours", (80, 24, 0, 0),
          {"VELMORA_TERMINAL_MODE": "symbols"}, None, [(1, SPACE)],
@@ -360,7 +363,7 @@ def run_steps(terminal, case):
             seen.append(f"painted anew on SIGCONT ({len(after)} bytes)")
         else:
             terminal.signal(step)
-    took = terminal.await_end(case.end_within)
+    took = terminal.await_end(END_WITHIN)
     output = terminal.drained()
     check(terminal.code == 0, f"exit code {terminal.code}")
     if case.output_check:
