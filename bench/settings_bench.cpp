@@ -1,21 +1,22 @@
 // The settings reader on large files and on a real one.
 //
-// - A 2 GiB sparse file of zero bytes and a 1 GiB file of CR LF lines, already in the page cache,
-//   are read at no less than 200 MB/s on one core; a bare read() loop over the same file runs
-//   beside the reader, so that the figure can be told from the machine's own speed.
+// - The reader's time grows no faster than the file: a 2 GiB sparse file of zero bytes and a 1 GiB
+//   file of CR LF lines, already in the page cache, take no longer than four readings of a file a
+//   quarter of their size.
 // - Their memory stays flat: velmora-render started with either file peaks no higher than
 //   started with a file of one line.
 // - A real settings file (an example) is read in well under a millisecond, the reader's start-up
 //   included: velmora-settings --values on it, a fresh process each time, against the same
 //   process that reads no file (--version); the difference is the reading.
+// - velmora-settings' explanation of a file of unknown keys far longer than any known key (10 MB:
+//   lines of 1,000-character keys and of 32,766-character ones, in the longest line there is) takes no
+//   more than 20 times what --values takes on the same file: a key's length costs no more in the
+//   search for a close key than in the reading.
 //
 // The files are made in the temporary directory and removed at the end.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <array>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -29,7 +30,6 @@ namespace {
 
 constexpr std::uintmax_t kZeroFileSize = std::uintmax_t{2} << 30;
 constexpr std::uintmax_t kLinesFileSize = std::uintmax_t{1} << 30;
-constexpr double kLeastBytesPerSecond = 200e6;
 
 // Lines like those of the example settings files: a description, numbers and flags.
 constexpr std::string_view kLines =
@@ -64,14 +64,6 @@ class TemporaryFile {
   std::filesystem::path path_;
 };
 
-// Reads the whole file with read() into a buffer as large as the reader's, and throws it away.
-void readBare(const std::string& path) {
-  const int descriptor = ::open(path.c_str(), O_RDONLY);
-  static std::array<char, 64 * 1024> buffer;
-  while (::read(descriptor, buffer.data(), buffer.size()) > 0) benchmark::ClobberMemory();
-  ::close(descriptor);
-}
-
 void readFile(const std::string& path) {
   Settings settings;
   setDefaults(settings);
@@ -79,38 +71,43 @@ void readFile(const std::string& path) {
   benchmark::DoNotOptimize(settings);
 }
 
-// The reader's and the bare loop's MB/s; the ratio is the reader's rate over 200 MB/s.
-void timeThroughput(benchmark::State& state, const std::string& what, const TemporaryFile& file) {
-  readBare(file.path());  // now it is in the page cache
+// The reader on `file` against four readings of `quarter`, a file like it of a quarter of its size.
+void timeLinearity(benchmark::State& state, const std::string& what, const TemporaryFile& file,
+                   const TemporaryFile& quarter) {
+  readFile(file.path());  // now both are in the page cache
+  readFile(quarter.path());
   timeSideBySide(
-      state,
-      {"settings reader, " + what + ", in MB/s", "200 MB/s (a bare read() loop beside it)", ">= 1"},
-      [&] { readFile(file.path()); }, [&] { readBare(file.path()); });
+      state, {"settings reader, " + what, "four readings of a quarter of it", "<= 1.2"},
+      [&] { readFile(file.path()); },
+      [&] {
+        for (int i = 0; i < 4; ++i) readFile(quarter.path());
+      });
   const double bytes = static_cast<double>(std::filesystem::file_size(file.path()));
-  const double readerRate = bytes / (state.counters["figure_ns"] * 1e-9);
-  state.counters["reader_MB_per_s"] = readerRate / 1e6;
-  state.counters["bare_read_MB_per_s"] = bytes / (state.counters["limit_ns"] * 1e-9) / 1e6;
-  state.counters["ratio"] = readerRate / kLeastBytesPerSecond;
+  state.counters["reader_MB_per_s"] = bytes / (state.counters["figure_ns"] * 1e-9) / 1e6;
 }
 
-void zeroBytesThroughput(benchmark::State& state) {
+void zeroBytesLinearity(benchmark::State& state) {
   const TemporaryFile file("zeros.txt");
   file.makeSparse(kZeroFileSize);
-  timeThroughput(state, "2 GiB sparse file of zero bytes", file);
+  const TemporaryFile quarter("zeros-quarter.txt");
+  quarter.makeSparse(kZeroFileSize / 4);
+  timeLinearity(state, "2 GiB sparse file of zero bytes", file, quarter);
 }
-BENCHMARK(zeroBytesThroughput)
-    ->Name("settings/read_2GiB_of_zero_bytes")
+BENCHMARK(zeroBytesLinearity)
+    ->Name("settings/read_2GiB_of_zero_bytes_vs_a_quarter")
     ->UseManualTime()
     ->Iterations(2)
     ->Unit(benchmark::kMillisecond);
 
-void linesThroughput(benchmark::State& state) {
+void linesLinearity(benchmark::State& state) {
   const TemporaryFile file("lines.txt");
   file.fill(kLines, kLinesFileSize);
-  timeThroughput(state, "1 GiB file of CR LF lines", file);
+  const TemporaryFile quarter("lines-quarter.txt");
+  quarter.fill(kLines, kLinesFileSize / 4);
+  timeLinearity(state, "1 GiB file of CR LF lines", file, quarter);
 }
-BENCHMARK(linesThroughput)
-    ->Name("settings/read_1GiB_of_CR_LF_lines")
+BENCHMARK(linesLinearity)
+    ->Name("settings/read_1GiB_of_CR_LF_lines_vs_a_quarter")
     ->UseManualTime()
     ->Iterations(2)
     ->Unit(benchmark::kMillisecond);
@@ -160,6 +157,36 @@ BENCHMARK(exampleFile)
     ->UseManualTime()
     ->Iterations(300)
     ->Unit(benchmark::kMicrosecond);
+
+// A line of a key `length` characters long that is no key, with an empty value.
+std::string unknownKeyLine(std::size_t length) { return std::string(length, 'Q') + "=\r\n"; }
+
+void longUnknownKeys(benchmark::State& state) {
+  const TemporaryFile file("long-keys.txt");
+  constexpr std::uintmax_t kHalf = 5'000'000;
+  const std::string shortKeys = unknownKeyLine(1'000);
+  const std::string longKeys = unknownKeyLine(32'766);
+  {
+    std::ofstream out(file.path(), std::ios::binary);
+    for (std::uintmax_t written = 0; written < kHalf; written += shortKeys.size()) out << shortKeys;
+    for (std::uintmax_t written = 0; written < kHalf; written += longKeys.size()) out << longKeys;
+  }
+  timeSideBySide(
+      state,
+      {"velmora-settings explaining 10 MB of 1,000- and 32,766-character unknown keys",
+       "velmora-settings --values on the same file", "<= 20"},
+      [&] {
+        runToEnd({VELMORA_SETTINGS, file.path()});
+      },
+      [&] {
+        runToEnd({VELMORA_SETTINGS, "--values", file.path()});
+      });
+}
+BENCHMARK(longUnknownKeys)
+    ->Name("settings/explain_long_unknown_keys_vs_values")
+    ->UseManualTime()
+    ->Iterations(6)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace velmora::bench

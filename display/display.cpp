@@ -120,8 +120,9 @@ void Display::print(std::string_view text) {
 }
 
 void Display::printLine(std::string_view message) {
-  const auto room = static_cast<std::size_t>(textColumns() - textColumn());
-  if (textColumn() != 0 && message.size() > room) print("\r\n");
+  const TextCursor cursor = textCursor();
+  const auto room = static_cast<std::size_t>(std::max(cursor.columns - cursor.column, 0));
+  if (cursor.column != 0 && message.size() > room) print("\r\n");
   print(message);
   print("\r\n");
 }
@@ -170,6 +171,13 @@ void Display::slantedLine(int x1, int y1, int x2, int y2, std::uint8_t attribute
 }
 
 int Display::textColumns() const { return modeActive_ ? ScreenText::kColumns : kTextColumnsText; }
+
+TextCursor Display::textCursor() {
+  if (!modeActive_) {
+    if (const auto told = device_.textCursor()) return *told;
+  }
+  return {textColumn(), textColumns()};
+}
 
 int Display::textColumn() const { return modeActive_ ? screenText_.column() : cursorColumn_; }
 

@@ -57,7 +57,8 @@ class Display {
   // in 40 x 25 cells starting at the top left (see ScreenText).
   void print(std::string_view text);
   // Writes a message followed by a line break; a line break comes first when the message does not
-  // fit into the rest of the current line and the cursor is not in the first column.
+  // fit into the rest of the current line and the cursor is not in the first column. Outside the
+  // mode the cursor is where the device says it is, where it can tell.
   void printLine(std::string_view message);
 
  private:
@@ -67,6 +68,7 @@ class Display {
   void slantedLine(int x1, int y1, int x2, int y2, std::uint8_t attribute);
   int textColumns() const;
   int textColumn() const;
+  TextCursor textCursor();
 
   Screen& screen_;
   VideoDevice& device_;

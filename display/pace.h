@@ -11,4 +11,11 @@ inline constexpr int kDefaultFramesPerSecond = 70;
 // The fastest pace that can be asked for, short of 0: as fast as the machine draws.
 inline constexpr int kFastestFramesPerSecond = 1000;
 
+// A pace as the user asks for it: frames a second (0: as fast as the screen allows), or one frame
+// per refresh of the display.
+struct PaceSetting {
+  int framesPerSecond = kDefaultFramesPerSecond;
+  bool perRefresh = false;
+};
+
 }  // namespace velmora

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <csignal>
 #include <ctime>
 
@@ -65,7 +66,9 @@ void awaitTerminalKey(int fd, std::chrono::milliseconds pause, bool (*stop)()) {
     while (!stop()) {
       if (!signals.awaitInput(fd)) continue;
       std::array<char, 64> key{};
-      (void)read(fd, key.data(), key.size());  // a key, or the end of a terminal that went away
+      // A key, or the end of a terminal that went away. On a descriptor that does not block,
+      // another reader of the terminal may have taken the key first: then the wait goes on.
+      if (read(fd, key.data(), key.size()) < 0 && errno == EAGAIN) continue;
       break;
     }
   }

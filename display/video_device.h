@@ -2,7 +2,15 @@
 // shows the `Screen` model it was given; it never draws.
 #pragma once
 
+#include <optional>
+
 namespace velmora {
+
+// Where the text screen's cursor stands: its column (0 is the first) in rows of `columns`.
+struct TextCursor {
+  int column;
+  int columns;
+};
 
 class VideoDevice {
  public:
@@ -12,6 +20,10 @@ class VideoDevice {
   virtual bool enterMode() = 0;
   // Gives back the mode that was active before `enterMode`.
   virtual void leaveMode() = 0;
+  // The cursor of the text screen that the program's text goes to, outside the mode, where the
+  // device can tell (as a terminal can be asked); nothing where it cannot, and the display then
+  // counts the columns itself.
+  virtual std::optional<TextCursor> textCursor() { return std::nullopt; }
 };
 
 }  // namespace velmora

@@ -57,20 +57,25 @@ ScreenOptions screenOptionsFrom(const Environment& environment, std::ostream& wa
   readNumber(environment, warnings, "VELMORA_WINDOWED", 0, 1, windowed);
   options.windowed = windowed == 1;
   readNumber(environment, warnings, "VELMORA_SCALE", 1, 16, options.scale);
-  const char* pace = environment("VELMORA_FPS");
-  if (pace != nullptr && std::string_view(pace) == "refresh") {
-    options.framePerRefresh = true;
-  } else {
-    options.framesPerSecond = framesPerSecondSetting(environment, warnings);
-  }
+  const PaceSetting pace = paceSetting(environment("VELMORA_FPS"), "VELMORA_FPS", warnings);
+  options.framesPerSecond = pace.framesPerSecond;
+  options.framePerRefresh = pace.perRefresh;
   readWindowId(environment, warnings, options.hostWindow);
   return options;
 }
 
-int framesPerSecondSetting(const Environment& environment, std::ostream& warnings) {
-  int framesPerSecond = kDefaultFramesPerSecond;
-  readNumber(environment, warnings, "VELMORA_FPS", 0, kFastestFramesPerSecond, framesPerSecond);
-  return framesPerSecond;
+PaceSetting paceSetting(const char* text, std::string_view setting, std::ostream& warnings) {
+  PaceSetting pace;
+  if (text == nullptr || *text == '\0') return pace;
+  if (std::string_view(text) == "refresh") {
+    pace.perRefresh = true;
+  } else if (const auto number = wholeNumber(text, 0, kFastestFramesPerSecond)) {
+    pace.framesPerSecond = *number;
+  } else {
+    warnings << "velmora: " << setting << " takes a whole number from 0 to "
+             << kFastestFramesPerSecond << " or refresh, not '" << text << "'\n";
+  }
+  return pace;
 }
 
 }  // namespace velmora

@@ -9,13 +9,14 @@
 //                        programs they run: its id in decimal or in hex after "0x"
 //
 // A value that is not one of these is reported on the error output and the default kept. The web
-// page reads VELMORA_FPS alone.
+// page takes its pace alone, from its address (paceSetting).
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <string_view>
 
 #include "display/pace.h"
 
@@ -40,9 +41,9 @@ using Environment = std::function<const char*(const char* name)>;
 
 ScreenOptions screenOptionsFrom(const Environment& environment, std::ostream& warnings);
 
-// The pace that VELMORA_FPS sets in a web page, as on the real screen: frames a second, 1...1000,
-// or 0 for as fast as the page allows; the default pace (kDefaultFramesPerSecond) when it is not
-// set, and for any other value, which is reported as the real screen reports it.
-int framesPerSecondSetting(const Environment& environment, std::ostream& warnings);
+// The pace that `text` asks for: a whole number from 0 to 1000, or "refresh"; the default pace when
+// it is null or empty, and for any other value, which is reported on `warnings` under the name of
+// what the user set (`setting`: VELMORA_FPS, or the web page's ?fps=).
+PaceSetting paceSetting(const char* text, std::string_view setting, std::ostream& warnings);
 
 }  // namespace velmora

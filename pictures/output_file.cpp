@@ -71,12 +71,35 @@ mode_t newFileMode() {
   return 0666 & ~mask;
 }
 
+bool isLink(const std::string& path) {
+  struct stat status {};
+  return lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
 }  // namespace
+
+std::optional<OutputTarget> outputTarget(const std::string& path) {
+  struct stat status {};
+  if (path == "-") {
+    if (fstat(STDOUT_FILENO, &status) != 0) return std::nullopt;
+    return OutputTarget{status.st_dev, status.st_ino, "", status.st_mode & S_IFMT, true};
+  }
+  const std::string target = followLinks(path);
+  if (stat(target.c_str(), &status) == 0) {
+    // Following stopped at a link of /proc's only where it leads to an open file.
+    const bool inPlace = isLink(target) || !S_ISREG(status.st_mode);
+    return OutputTarget{status.st_dev, status.st_ino, "", status.st_mode & S_IFMT, inPlace};
+  }
+  if (errno != ENOENT || path.empty() || stat(folderOf(target).c_str(), &status) != 0) {
+    return std::nullopt;
+  }
+  return OutputTarget{status.st_dev, status.st_ino,
+                      std::filesystem::path(target).filename().string(), 0, false};
+}
 
 OutputFile::OutputFile(const std::string& path)
     : path_(path), target_(path == "-" ? path : followLinks(path)) {
   struct stat old {};
-  struct stat link {};
   if (path == "-") {
     openDirect(dup(STDOUT_FILENO));
   } else if (path.empty()) {
@@ -85,11 +108,12 @@ OutputFile::OutputFile(const std::string& path)
   } else if (stat(target_.c_str(), &old) != 0) {
     if (errno != ENOENT) fail("cannot open");
     openReplacement(nullptr);
-  } else if (lstat(target_.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+  } else if (isLink(target_)) {
     // Following stopped at a link of /proc's: an open file, such as standard output.
     const int own = ownDescriptor(target_);
     openDirect(own >= 0 ? dup(own) : open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
   } else if (S_ISREG(old.st_mode)) {
+    requireWritable();
     openReplacement(&old);
   } else {
     openDirect(open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
@@ -109,6 +133,12 @@ void OutputFile::openDirect(int fd) {
     ::close(fd);
     fail("cannot open");
   }
+}
+
+// Whoever may write in the folder could replace the file: its own permissions decide, as they do
+// for the shell's `>` (root may write any).
+void OutputFile::requireWritable() const {
+  if (faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) fail("cannot write");
 }
 
 void OutputFile::openReplacement(const struct stat* old) {

@@ -14,6 +14,9 @@
 // /dev/stdout for standard output -- is written directly, in order: nothing is ever renamed over
 // a file that is not a regular file.
 //
+// A regular file is replaced only where its user may write it (as the shell's `>` would); the
+// folder alone does not decide.
+//
 // Destroyed without a commit, or when the commit fails, it leaves the target as it was (what was
 // written directly stays written). Failures throw std::runtime_error with a message naming the
 // path.
@@ -22,9 +25,29 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace velmora {
+
+// What an output's path writes to, known before it is opened: the file there (links followed), or
+// the folder and the name under which a new one will appear. Two paths of the same file have the
+// same target.
+struct OutputTarget {
+  dev_t device = 0;  // of the file, or of the folder where it is yet to be made
+  ino_t inode = 0;
+  std::string name;      // "" for a file that exists
+  mode_t type = 0;       // the file's type (S_IFREG, S_IFIFO, S_IFCHR...); 0 for none yet
+  bool inPlace = false;  // written directly, never replaced: see OutputFile
+
+  bool sameFile(const OutputTarget& other) const {
+    return device == other.device && inode == other.inode && name == other.name;
+  }
+};
+
+// The target of `path` ("-" for standard output); nothing where it cannot be told, as when its
+// folder is missing: opening it then says why.
+std::optional<OutputTarget> outputTarget(const std::string& path);
 
 class OutputFile {
  public:
@@ -48,6 +71,7 @@ class OutputFile {
   enum class Way { kDirect, kUnnamed, kNamed };
 
   void openDirect(int fd);
+  void requireWritable() const;
   // `old`: the file replaced, or null when there is none.
   void openReplacement(const struct stat* old);
   bool linkIntoPlace();

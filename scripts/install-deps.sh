@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing from a set: `run` (building and running VELMORA,
-# scripts/packages-run.txt), `test` (that and what the tests add, scripts/packages-test.txt) or
-# `package` (what scripts/test-package.sh needs, scripts/packages-package.txt).
+# scripts/packages-run.txt), `web` (building the web page, scripts/packages-web.txt), `test` (those
+# and what the tests add, scripts/packages-test.txt) or `package` (what scripts/test-package.sh
+# needs, scripts/packages-package.txt).
 # Nothing is asked of apt when every package is installed already.
 #
-#   bash scripts/install-deps.sh run|test|package
+#   bash scripts/install-deps.sh run|web|test|package
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
 case ${1:-} in
   run) lists=("$here/packages-run.txt") ;;
-  test) lists=("$here/packages-run.txt" "$here/packages-test.txt") ;;
+  web) lists=("$here/packages-web.txt") ;;
+  test) lists=("$here/packages-run.txt" "$here/packages-web.txt" "$here/packages-test.txt") ;;
   package) lists=("$here/packages-package.txt") ;;
-  *) echo "usage: bash scripts/install-deps.sh run|test|package" >&2; exit 2 ;;
+  *) echo "usage: bash scripts/install-deps.sh run|web|test|package" >&2; exit 2 ;;
 esac
 
 wanted=$(grep -hv -e '^#' -e '^[[:space:]]*$' "${lists[@]}")

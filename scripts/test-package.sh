@@ -4,11 +4,12 @@
 #      the build dependencies of debian/control installed first (apt-get build-dep), then the
 #      tools of scripts/packages-package.txt;
 #   2. lintian on the .deb and the .changes: any error or warning fails;
-#   3. apt-get install ./velmora_*.deb;
+#   3. apt-get install ./velmora_*.deb xscreensaver, as the README's screensaver steps say;
 #   4. as an ordinary user: velmora-render from /usr/bin writes a PNG, `man velmora` shows the
-#      page, and Debian's xscreensaver under Xvfb, told only to run VELMORA (mode "one"), runs it
-#      on activation -- the screenshot is kept -- and ends it on deactivation, then runs it with
-#      the settings file of a choice on its settings page;
+#      page, and the README's screensaver steps under Xvfb: ~/.xscreensaver with its three lines
+#      (mode "one", VELMORA first), the daemon, and xscreensaver-command -activate runs VELMORA --
+#      the screenshot is kept -- and -deactivate ends it; then the settings file of a choice on
+#      its settings page;
 #   5. apt-get remove --purge velmora leaves none of the package's files behind.
 #
 # Usage (as root, from anywhere):  bash scripts/test-package.sh
@@ -70,9 +71,9 @@ lintian --info --display-info --show-overrides --fail-on error,warning "$work"/v
 }
 grep -E '^[EWIO]:' "$work/lintian.txt" || echo "no tags"
 
-step "apt-get install ./$deb"
-(cd "$work" && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./$deb" </dev/null) \
-  >"$work/install.log" 2>&1 || fail "apt-get install ./$deb: see $work/install.log"
+step "apt-get install ./$deb xscreensaver"
+(cd "$work" && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./$deb" xscreensaver \
+  </dev/null) >"$work/install.log" 2>&1 || fail "apt-get install ./$deb: see $work/install.log"
 mapfile -t packaged < <(dpkg -L velmora)
 
 # The ordinary user, with a bare environment: the screensaver daemon runs nothing as root.
@@ -125,19 +126,17 @@ for _ in {1..50}; do
   sleep 0.1
 done
 xdpyinfo -display "$display" >/dev/null 2>&1 || fail "Xvfb $display did not start"
-# ~/.xscreensaver as xscreensaver-settings writes it when VELMORA is chosen: mode "one", VELMORA
-# first in the programs list (the README says why it is not in Debian's own list), with the
-# words of the choice on its settings page.
+# ~/.xscreensaver with the three lines of the README's screensaver steps (mode "one", VELMORA
+# first in the programs list), the words of a choice on its settings page after it; then, for the
+# test alone, no fading, which would darken the screenshot, and a long idle time.
 choose_velmora() {
   cat >"$home/.xscreensaver" <<EOF
-mode:		one
-selected:	0
-timeout:	0:30:00
-lock:		False
-splash:		False
+mode:      one
+selected:  0
+programs:  "VELMORA"  velmora $1
 fade:		False
 unfade:		False
-programs:	"VELMORA"  velmora $1
+timeout:	0:30:00
 EOF
   chown "$user:" "$home/.xscreensaver"
 }

@@ -107,30 +107,16 @@ void scanExponent(Cursor& cursor, Decimal& d) {
   if (negative) d.exponent = -d.exponent;
 }
 
-// Powers of ten that a double holds exactly.
-constexpr std::array<double, 23> kExactPowersOfTen = {
-    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr std::uint64_t kExactIntegers = std::uint64_t{1} << 53;
-
-// The decimal rounded correctly to double; infinite when it is too large for one.
+// The decimal rounded correctly to double; infinite when it is too large for one. The digits are
+// written out as an integer times a power of ten, e.g. "12345678901234567e-30", for strtod to
+// round.
 double decimalValue(const Decimal& d) {
   if (d.digits == 0) return d.hasDigits && d.negative ? -0.0 : 0.0;
-  const long power = d.scale + d.exponent;
-  double magnitude = 0;
-  if (d.significand <= kExactIntegers && power >= -22 && power <= 22) {
-    // Both the digits and the power of ten are exact doubles, so one operation rounds correctly.
-    const double scale = kExactPowersOfTen[static_cast<std::size_t>(power < 0 ? -power : power)];
-    magnitude = power < 0 ? static_cast<double>(d.significand) / scale
-                          : static_cast<double>(d.significand) * scale;
-  } else {
-    // The digits as an integer times a power of ten, e.g. "12345678901234567e-30".
-    std::array<char, kSignificantDigits + 16> text{};
-    char* end = std::to_chars(text.data(), text.data() + text.size() - 1, d.significand).ptr;
-    *end++ = 'e';
-    std::to_chars(end, text.data() + text.size() - 1, power);
-    magnitude = std::strtod(text.data(), nullptr);
-  }
+  std::array<char, kSignificantDigits + 16> text{};
+  char* end = std::to_chars(text.data(), text.data() + text.size() - 1, d.significand).ptr;
+  *end++ = 'e';
+  std::to_chars(end, text.data() + text.size() - 1, d.scale + d.exponent);
+  const double magnitude = std::strtod(text.data(), nullptr);
   return d.negative ? -magnitude : magnitude;
 }
 

@@ -67,17 +67,18 @@ std::string resolveIgnoringCase(const std::string& name) {
 
 // The path under which the file named by the tail exists, or why there is none.
 struct FoundFile {
+  std::string name;  // looked up
   std::string path;
   OpenProblem problem = OpenProblem::kNotFound;  // only when `path` is empty
 };
 
 FoundFile findSettingsFile(std::string_view commandTail) {
-  const std::string name = lookupName(commandTail);
-  if (name.empty() || name.find('\0') != std::string::npos) return {{}, OpenProblem::kNoName};
-  if (exists(name)) return {name};
+  std::string name = lookupName(commandTail);
+  if (name.empty() || name.find('\0') != std::string::npos) return {{}, {}, OpenProblem::kNoName};
+  if (exists(name)) return {name, name};
   std::string path = resolveIgnoringCase(name);
-  if (path.empty()) return {{}, OpenProblem::kNotFound};
-  return {std::move(path)};
+  if (path.empty()) return {{}, {}, OpenProblem::kNotFound};
+  return {std::move(name), std::move(path)};
 }
 
 OpenProblem problemOf(int error) {
@@ -113,15 +114,20 @@ std::optional<SettingsFile> SettingsFile::open(std::string_view commandTail, Ope
     ::close(descriptor);
     return cannot(OpenProblem::kNotRegularFile);
   }
-  return SettingsFile(descriptor, std::move(found.path),
+  return SettingsFile(descriptor, std::move(found.name), std::move(found.path),
                       static_cast<std::uint64_t>(status.st_size));
 }
 
-SettingsFile::SettingsFile(int descriptor, std::string path, std::uint64_t size)
-    : descriptor_(descriptor), path_(std::move(path)), size_(size), left_(size) {}
+SettingsFile::SettingsFile(int descriptor, std::string name, std::string path, std::uint64_t size)
+    : descriptor_(descriptor),
+      name_(std::move(name)),
+      path_(std::move(path)),
+      size_(size),
+      left_(size) {}
 
 SettingsFile::SettingsFile(SettingsFile&& other) noexcept
     : descriptor_(std::exchange(other.descriptor_, -1)),
+      name_(std::move(other.name_)),
       path_(std::move(other.path_)),
       size_(other.size_),
       left_(other.left_) {}

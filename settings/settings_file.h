@@ -46,12 +46,16 @@ class SettingsFile {
   std::size_t read(char* buffer, std::size_t size);
 
   const std::string& path() const { return path_; }
+  // The name looked up: the tail without the spaces around it. The path differs from it only
+  // where no file has the name as typed and one was found that differs from it in case.
+  const std::string& name() const { return name_; }
   std::uint64_t size() const { return size_; }  // when it was opened
 
  private:
-  SettingsFile(int descriptor, std::string path, std::uint64_t size);
+  SettingsFile(int descriptor, std::string name, std::string path, std::uint64_t size);
 
   int descriptor_;
+  std::string name_;
   std::string path_;
   std::uint64_t size_;
   std::uint64_t left_;  // of `size_`, not read yet

@@ -302,5 +302,35 @@ TEST_F(DisplayTest, MessageLinesStartOnAFreshLineWhenTheyDoNotFit) {
   EXPECT_EQ(text.str(), std::string(70, '.') + "\r\na message longer than ten\r\nabfits\r\n");
 }
 
+// Where the device can tell, the cursor is where it says (a terminal's, after the command line).
+TEST(DisplayText, MessageLinesFitIntoTheLineWhereTheDeviceSaysTheCursorIs) {
+  class Told : public VideoDevice {
+   public:
+    explicit Told(TextCursor cursor) : cursor_(cursor) {}
+    bool enterMode() override { return false; }
+    void leaveMode() override {}
+    std::optional<TextCursor> textCursor() override { return cursor_; }
+
+   private:
+    TextCursor cursor_;
+  };
+  const std::string message(40, 'm');
+  const std::pair<TextCursor, std::string> cases[] = {
+      {{60, 80}, "\r\n" + message + "\r\n"},  // 20 columns left
+      {{40, 80}, message + "\r\n"},           // just fits
+      {{60, 120}, message + "\r\n"},          // a wider terminal
+      {{0, 30}, message + "\r\n"},            // the first column: the terminal wraps it
+      {{90, 80}, "\r\n" + message + "\r\n"},  // beyond what it said its width is
+  };
+  for (const auto& [cursor, expected] : cases) {
+    Told device(cursor);
+    Screen screen;
+    std::ostringstream text;
+    Display display(screen, device, text);
+    display.printLine(message);
+    EXPECT_EQ(text.str(), expected) << cursor.column << " of " << cursor.columns;
+  }
+}
+
 }  // namespace
 }  // namespace velmora

@@ -1,43 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <sstream>
-#include <string>
-#include <string_view>
 #include <vector>
 
 #include "display/web/page_pacer.h"
-#include "environment/screen_options.h"
 
 namespace velmora {
 namespace {
-
-TEST(FramesPerSecondSetting, TakesWholeNumbersFromZeroAndReportsAnyOtherValue) {
-  const auto setting = [](const char* text, std::string& warnings) {
-    std::ostringstream out;
-    const int fps = framesPerSecondSetting(
-        [text](const char* name) -> const char* {
-          return std::string_view(name) == "VELMORA_FPS" ? text : nullptr;
-        },
-        out);
-    warnings = out.str();
-    return fps;
-  };
-  std::string warnings;
-  for (const auto& [text, fps] : {std::pair{"30", 30}, {"0", 0}, {"1000", 1000}}) {
-    EXPECT_EQ(setting(text, warnings), fps) << text;
-    EXPECT_EQ(warnings, "") << text;
-  }
-  for (const char* text : {static_cast<const char*>(nullptr), ""}) {
-    EXPECT_EQ(setting(text, warnings), kDefaultFramesPerSecond);
-    EXPECT_EQ(warnings, "");
-  }
-  for (const char* text : {"-5", "12x", " 3", "2.5", "1001", "99999999999", "fast"}) {
-    EXPECT_EQ(setting(text, warnings), kDefaultFramesPerSecond) << text;
-    EXPECT_EQ(warnings, "velmora: VELMORA_FPS takes a whole number from 0 to 1000, not '" +
-                            std::string(text) + "'\n");
-  }
-}
 
 TEST(PagePacer, ReturnsEachFrameOnTheNextSlotOfItsGrid) {
   PagePacer pacer(50);  // a slot every 20 ms

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "gif_decoding.h"
+#include "pattern_screen.h"
 #include "pictures/gif_recorder.h"
 #include "pictures/picture_files.h"
 #include "pictures/picture_scale.h"
@@ -59,17 +60,21 @@ TEST(PictureScale, MakesFourToThreeWithRowsSpreadEvenly) {
   EXPECT_THROW(PictureScale(PictureScale::kLargest + 1), std::invalid_argument);
 }
 
-// A screen whose every row and column differs from its neighbours.
-Screen patternScreen() {
-  Screen screen;
-  for (int y = 0; y < kScreenHeight; ++y) {
-    for (int x = 0; x < kScreenWidth; ++x) screen.at(x, y) = static_cast<std::uint8_t>(x * 7 + y);
+// Each picture row shows the screen row under its centre, (row + 1/2) x 200 / height screen rows
+// down. In these rows the row's top lies in the screen row above.
+TEST(PictureScale, EachRowShowsTheScreenRowUnderItsCentre) {
+  struct Case {
+    int scale, row, screenRow;
+  };
+  const Case cases[] = {
+      {1, 1, 1},  // 0.83 to 1.67 screen rows down: the centre at 1.25
+      {1, 2, 2},  {1, 236, 197}, {2, 2, 1},      {2, 475, 198}, {3, 7, 2},      {3, 716, 199},
+      {4, 14, 3}, {6, 7, 1},     {7, 1663, 198}, {8, 19, 2},    {8, 1910, 199},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PictureScale(c.scale).screenRow(c.row), c.screenRow)
+        << "row " << c.row << " at scale " << c.scale;
   }
-  for (int i = 0; i < kPaletteSize; ++i) {
-    screen.palette[i] = {static_cast<std::uint8_t>(i % 64), static_cast<std::uint8_t>(i / 4),
-                         static_cast<std::uint8_t>(63 - i % 64)};
-  }
-  return screen;
 }
 
 // The colours of the screen enlarged at `scale`.

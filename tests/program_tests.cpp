@@ -32,6 +32,17 @@ struct KeyCase {
   std::uint64_t polls;
 };
 
+// `count` times `keystroke` at `poll`, then `last` at the same poll.
+std::vector<std::pair<std::string, std::uint64_t>> keysAtOnePoll(int count,
+                                                                 const std::string& keystroke,
+                                                                 std::uint64_t poll,
+                                                                 const std::string& last) {
+  std::vector<std::pair<std::string, std::uint64_t>> keys(static_cast<std::size_t>(count),
+                                                          {keystroke, poll});
+  keys.emplace_back(last, poll);
+  return keys;
+}
+
 void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
 
 class ProgramKeys : public ::testing::TestWithParam<KeyCase> {};
@@ -65,7 +76,9 @@ INSTANTIATE_TEST_SUITE_P(
                               12,
                               12,
                               12},
-                      KeyCase{"ASpaceBehindOtherKeysWaitsItsTurn", {{"a", 4}, {"b", 4}}, 4, 6, 6}),
+                      KeyCase{"ASpaceBehindOtherKeysWaitsItsTurn", {{"a", 4}, {"b", 4}}, 4, 6, 6},
+                      KeyCase{"KeysBeyondTheFifteenTheBufferHoldsAreDropped",
+                              keysAtOnePoll(60, "a", 5, "\t"), 20, 20, 20}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Program, WithoutTheModeItPrintsTheMessageAndDrawsNothing) {

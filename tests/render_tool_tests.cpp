@@ -9,12 +9,14 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <numeric>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -37,9 +39,11 @@ struct Result {
                        // send standard output elsewhere
 };
 
-Result runRender(const std::string& arguments, const std::string& workingDirectory = "") {
+// `runner`: a command that runs velmora-render, such as setpriv with its options.
+Result runRender(const std::string& arguments, const std::string& workingDirectory = "",
+                 const std::string& runner = "") {
   const std::string command =
-      (workingDirectory.empty() ? "" : "cd '" + workingDirectory + "' && ") +
+      (workingDirectory.empty() ? "" : "cd '" + workingDirectory + "' && ") + runner +
       std::string(VELMORA_RENDER) + " 2>&1 " + arguments;
   FILE* pipe = popen(command.c_str(), "r");
   std::string output;
@@ -361,6 +365,31 @@ void awaitOpenFileIn(pid_t pid, const fs::path& dir) {
   ADD_FAILURE() << "no file of " << pid << " in " << dir;
 }
 
+// Waits until the process sleeps, as it does waiting for a FIFO's reader.
+void awaitSleep(pid_t pid) {
+  for (int i = 0; i < 2000; ++i) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    const std::string line((std::istreambuf_iterator<char>(stat)), {});
+    const auto end = line.rfind(')');
+    if (end != std::string::npos && line.substr(end + 2, 1) == "S") return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ADD_FAILURE() << pid << " never slept";
+}
+
+// The exit status, or nothing when the process was still there after `time`: then it is killed.
+std::optional<int> exitWithin(pid_t pid, std::chrono::milliseconds time) {
+  int status = 0;
+  for (auto waited = std::chrono::milliseconds(0); waited < time;
+       waited += std::chrono::milliseconds(5)) {
+    if (::waitpid(pid, &status, WNOHANG) == pid) return status;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, &status, 0);
+  return std::nullopt;
+}
+
 int waitForExit(pid_t pid) {
   int status = 0;
   EXPECT_EQ(::waitpid(pid, &status, 0), pid);
@@ -387,20 +416,23 @@ TEST_F(RenderFiles, OutputsThatAreNoRegularFilesAreWrittenThrough) {
   // The system's null device, as a node of this directory.
   const auto null = dir / "null";
   if (::mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
-    EXPECT_EQ(runRender("--frames 5 --png " + null.string()).exitCode, 0);
+    // A device takes any number of outputs.
+    EXPECT_EQ(runRender("--frames 5 --png " + null.string() + " --raw " + null.string()).exitCode,
+              0);
     EXPECT_TRUE(fs::is_character_file(null));
     fs::remove(null);
   }
 
-  // A link to a read-only file: the file is replaced and keeps its mode; the link stays a link.
+  // A link to a file: the file is replaced and keeps its mode; the link stays a link.
   const auto target = dir / "target.raw";
   std::ofstream(target) << "old";
-  fs::permissions(target, fs::perms::owner_read | fs::perms::group_read);
+  const auto mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  fs::permissions(target, mode);
   fs::create_symlink("target.raw", dir / "link.raw");
   EXPECT_EQ(runRender("--frames 5 --raw " + (dir / "link.raw").string()).exitCode, 0);
   EXPECT_TRUE(fs::is_symlink(dir / "link.raw"));
   EXPECT_EQ(fs::file_size(target), kRawSize);
-  EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::group_read);
+  EXPECT_EQ(fs::status(target).permissions(), mode);
 
   // Standard output, as "-" and through a link such as /dev/stdout (one of this directory's own).
   fs::create_symlink("/proc/self/fd/1", dir / "stdout");
@@ -415,6 +447,112 @@ TEST_F(RenderFiles, OutputsThatAreNoRegularFilesAreWrittenThrough) {
   fs::remove(dir / "link.raw");
   fs::remove(target);
   EXPECT_TRUE(fs::is_empty(dir));
+}
+
+// A FIFO that nobody reads yet keeps its writer waiting, as it keeps `cat > fifo` waiting: the
+// quit signals end the wait.
+TEST_F(RenderFiles, QuitSignalsEndTheWaitForAFifosReader) {
+  const auto fifo = dir / "fifo.png";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    const pid_t pid = spawnRender(
+        {"--frames", "10", "--raw", (dir / "end.raw").string(), "--png", fifo.string()});
+    // The raw screen is opened first: then the run waits for the FIFO's reader, asleep.
+    awaitOpenFileIn(pid, dir);
+    awaitSleep(pid);
+    ::kill(pid, signal);
+    const auto status = exitWithin(pid, std::chrono::seconds(5));
+    EXPECT_TRUE(status && WIFSIGNALED(*status) && WTERMSIG(*status) == signal)
+        << strsignal(signal) << " did not end the wait";
+  }
+  fs::remove(fifo);
+  EXPECT_TRUE(fs::is_empty(dir));
+}
+
+// Outputs refused before the run, as an ordinary user meets them: run under a user id of no one
+// where the tests run as root, who may write any file. Exit code 2, and every file as it was.
+TEST_F(RenderFiles, RefusesOutputsThatCannotOrMustNotBeWritten) {
+  constexpr uid_t kNoOne = 65534;
+  const bool root = ::geteuid() == 0;
+  const std::string runner = root ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  const std::string d = dir.string() + "/";
+  const auto make = [&](const std::string& name, const std::string& text, fs::perms mode,
+                        bool users = true) {
+    std::ofstream(dir / name) << text;
+    fs::permissions(dir / name, mode);
+    if (root && users) {
+      ASSERT_EQ(::chown((dir / name).c_str(), kNoOne, kNoOne), 0);
+    }
+  };
+  if (root) {
+    ASSERT_EQ(::chown(dir.c_str(), kNoOne, kNoOne), 0);
+  }
+  const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  const auto writable = readOnly | fs::perms::owner_write;
+  make("read-only.png", "mine", readOnly);
+  make("root.png", "root's", writable, false);  // root's where the test is root, else the user's
+  make("settings.txt", "X=5\r\n", writable);
+  make("Mixed.Txt", "X=5\r\n", writable);
+  fs::create_directory(dir / "locked");
+  fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  if (root) {
+    ASSERT_EQ(::chown((dir / "locked").c_str(), kNoOne, kNoOne), 0);
+  }
+  fs::create_symlink("same.png", dir / "link.png");  // to a file yet to be made
+  const std::string denied = ": Permission denied";
+  const std::string oneFile = " are one file: give each output a file of its own";
+  struct Case {
+    std::string what;
+    std::string arguments;
+    std::string message;
+  };
+  std::vector<Case> cases = {
+      {"a read-only file of the user's own", "--png " + d + "read-only.png",
+       "cannot write " + d + "read-only.png" + denied},
+      {"a new file in a folder the user may not write", "--raw " + d + "locked/new.raw",
+       "cannot create " + d + "locked/new.raw" + denied},
+      {"one name for two outputs", "--png " + d + "same.png --raw " + d + "same.png",
+       "--raw " + d + "same.png and --png " + d + "same.png" + oneFile},
+      {"one file under two names", "--raw " + d + "same.png --png " + d + "./same.png",
+       "--raw " + d + "same.png and --png " + d + "./same.png" + oneFile},
+      {"a link to another output", "--gif " + d + "same.png --png " + d + "link.png",
+       "--gif " + d + "same.png and --png " + d + "link.png" + oneFile},
+      {"the settings file", "--png " + d + "settings.txt -- " + d + "settings.txt",
+       "--png " + d + "settings.txt would overwrite the settings file " + d + "settings.txt"},
+      {"the settings file, found in another case", "--raw " + d + "Mixed.Txt -- " + d + "mixed.txt",
+       "--raw " + d + "Mixed.Txt would overwrite the settings file " + d + "Mixed.Txt"},
+  };
+  if (root) {
+    cases.push_back({"another's file in the user's folder", "--png " + d + "root.png",
+                     "cannot write " + d + "root.png" + denied});
+  }
+  const auto listing = [&] {
+    std::set<std::pair<std::string, std::string>> files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+      std::ifstream in(entry.path());
+      files.insert(
+          {entry.path().string(), entry.is_symlink() || entry.is_directory()
+                                      ? std::string()
+                                      : std::string(std::istreambuf_iterator<char>(in), {})});
+    }
+    return files;
+  };
+  const auto before = listing();
+  for (const Case& c : cases) {
+    const Result result = runRender("--frames 5 " + c.arguments, "", runner);
+    EXPECT_EQ(result.exitCode, 2) << c.what;
+    EXPECT_EQ(result.output, "velmora-render: " + c.message + "\n") << c.what;
+    EXPECT_TRUE(listing() == before) << c.what;
+  }
+}
+
+// Without a picture to write the run still gives the program's standard output (nothing, here),
+// and says on standard error that it writes no picture.
+TEST_F(RenderFiles, WithoutAnOutputItSaysItWritesNoPicture) {
+  const Result errors = runRender("--frames 5 >/dev/null");
+  EXPECT_EQ(errors.exitCode, 0);
+  EXPECT_EQ(errors.output, "velmora-render: no --raw, --png or --gif: the run writes no picture\n");
+  EXPECT_EQ(runRender("--frames 5 2>/dev/null").output, "");
 }
 
 // Every output is opened before the first frame: a bad one ends the run at once, and the others
@@ -459,15 +597,30 @@ TEST_F(RenderFiles, OutputsLeaveNothingBehindAndTakeTheLongestNames) {
   }
 }
 
+// While one lives, the programs started are on a file system without unnamed files.
+class WithoutUnnamedFiles {
+ public:
+  WithoutUnnamedFiles() {
+    ::setenv("LD_PRELOAD", NO_UNNAMED_FILES, 1);
+    // Preloaded before it, the sanitizers' runtime would refuse to start.
+    ::setenv("ASAN_OPTIONS", (sanitizerOptions_ + ":verify_asan_link_order=0").c_str(), 1);
+  }
+  ~WithoutUnnamedFiles() {
+    ::unsetenv("LD_PRELOAD");
+    ::setenv("ASAN_OPTIONS", sanitizerOptions_.c_str(), 1);
+  }
+  WithoutUnnamedFiles(const WithoutUnnamedFiles&) = delete;
+  WithoutUnnamedFiles& operator=(const WithoutUnnamedFiles&) = delete;
+
+ private:
+  const std::string sanitizerOptions_ =
+      std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+};
+
 // On a file system without unnamed files every output is written under a temporary name beside
 // it; hangup, Ctrl-C and terminate remove them all, and a finished run leaves only the outputs.
 TEST_F(RenderFiles, TemporaryNamesGoWithARunThatASignalEnds) {
-  ASSERT_EQ(::setenv("LD_PRELOAD", NO_UNNAMED_FILES, 1), 0);
-  // Preloaded before it, the sanitizers' runtime would refuse to start.
-  const char* sanitizer = std::getenv("ASAN_OPTIONS");
-  const std::string sanitizerOptions = sanitizer ? sanitizer : "";
-  ASSERT_EQ(::setenv("ASAN_OPTIONS", (sanitizerOptions + ":verify_asan_link_order=0").c_str(), 1),
-            0);
+  const WithoutUnnamedFiles withoutUnnamedFiles;
   const std::vector<std::string> outputs = {"--gif", (dir / "run.gif").string(),
                                             "--raw", (dir / "end.raw").string(),
                                             "--png", (dir / "end.png").string()};
@@ -490,8 +643,31 @@ TEST_F(RenderFiles, TemporaryNamesGoWithARunThatASignalEnds) {
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
   EXPECT_EQ(names, (std::set<std::string>{"end.png", "end.raw", "run.gif"}));
-  ::unsetenv("LD_PRELOAD");
-  ::setenv("ASAN_OPTIONS", sanitizerOptions.c_str(), 1);
+}
+
+// A write that fails (here beyond the size a file may have) is reported, and the output leaves
+// nothing behind: neither its unnamed file nor, on a file system without those, its temporary name.
+TEST_F(RenderFiles, AWriteThatFailsLeavesNothingBehind) {
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+  const rlimit small{4096, limit.rlim_max};
+  const auto disposition = std::signal(SIGXFSZ, SIG_IGN);  // the write fails instead
+  for (const bool unnamedFiles : {true, false}) {
+    std::optional<WithoutUnnamedFiles> without;
+    if (!unnamedFiles) without.emplace();
+    for (const std::string picture : {"--raw", "--png", "--gif"}) {
+      const std::string path = (dir / "picture").string();
+      ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+      const Result result = runRender("--frames 1000 --scale 8 " + picture + " " + path);
+      ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+      const std::string where = picture + (unnamedFiles ? "" : " without unnamed files");
+      EXPECT_EQ(result.exitCode, 2) << where;
+      EXPECT_EQ(result.output, "velmora-render: cannot write " + path + ": File too large\n")
+          << where;
+      EXPECT_TRUE(fs::is_empty(dir)) << where;
+    }
+  }
+  std::signal(SIGXFSZ, disposition);
 }
 
 // A signal that was ignored when the run started stays ignored: nohup's hangup, a shell's

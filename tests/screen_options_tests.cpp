@@ -89,5 +89,39 @@ TEST(ScreenOptions, BadValuesAreReportedAndTheDefaultKept) {
   }
 }
 
+TEST(PaceSetting, TakesWholeNumbersFromZeroOrRefreshAndReportsAnyOtherValueUnderItsName) {
+  struct Case {
+    const char* text;
+    int framesPerSecond;
+    bool perRefresh;
+  };
+  const Case good[] = {{"30", 30, false},
+                       {"0", 0, false},
+                       {"1000", 1000, false},
+                       {"refresh", kDefaultFramesPerSecond, true},
+                       {nullptr, kDefaultFramesPerSecond, false},
+                       {"", kDefaultFramesPerSecond, false}};
+  for (const auto& [text, framesPerSecond, perRefresh] : good) {
+    std::ostringstream warnings;
+    const PaceSetting pace = paceSetting(text, "?fps=", warnings);
+    const std::string shown = text ? text : "(not set)";
+    EXPECT_EQ(pace.framesPerSecond, framesPerSecond) << shown;
+    EXPECT_EQ(pace.perRefresh, perRefresh) << shown;
+    EXPECT_EQ(warnings.str(), "") << shown;
+  }
+  for (const char* setting : {"?fps=", "VELMORA_FPS"}) {
+    for (const char* text :
+         {"-5", "12x", " 3", "2.5", "1001", "99999999999", "fast", "Refresh", "refresh "}) {
+      std::ostringstream warnings;
+      const PaceSetting pace = paceSetting(text, setting, warnings);
+      EXPECT_EQ(pace.framesPerSecond, kDefaultFramesPerSecond) << text;
+      EXPECT_FALSE(pace.perRefresh) << text;
+      EXPECT_EQ(warnings.str(), "velmora: " + std::string(setting) +
+                                    " takes a whole number from 0 to 1000 or refresh, not '" +
+                                    text + "'\n");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velmora

@@ -172,12 +172,13 @@ TEST(TerminalQuestion, ASignalDuringTheWaitDoesNotLoseTheAnswer) {
   const pthread_t asking = pthread_self();
   std::thread terminal([&] {
     std::array<char, 256> asked;
-    (void)read(question[0], asked.data(), asked.size());
+    EXPECT_GT(read(question[0], asked.data(), asked.size()), 0) << "no question came";
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     pthread_kill(asking, SIGUSR1);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const std::string_view attributes = "\x1b[?62;4c";
-    (void)write(answer[1], attributes.data(), attributes.size());
+    EXPECT_EQ(write(answer[1], attributes.data(), attributes.size()),
+              static_cast<ssize_t>(attributes.size()));
   });
   char term[] = "TERM=xterm";
   char* environment[] = {term, nullptr};

@@ -184,6 +184,23 @@ TEST_F(SettingsTool, ExplainsEveryLineAndWarnsOfTheTraps) {
   EXPECT_NE(result.out.find("  DELTAX=1\n"), std::string::npos);
 }
 
+// The first line names the file read as the user typed it; the case rule only where it found one.
+TEST_F(SettingsTool, NamesTheFileReadAsTyped) {
+  write("bad.txt", "X=5\r\n");
+  write("Odd.Txt", "X=5\r\n");
+  const std::string folder = dir.string() + "/";
+  const std::pair<std::string, std::string> cases[] = {
+      {folder + "bad.txt", "Reading \"" + folder + "bad.txt\".\n"},
+      {"  " + folder + "bad.txt  ", "Reading \"" + folder + "bad.txt\".\n"},
+      {folder + "odd.txt", "Reading \"" + folder + "Odd.Txt\": there is no \"" + folder +
+                               "odd.txt\", and names match without regard to case.\n"},
+  };
+  for (const auto& [tail, expected] : cases) {
+    const std::string out = explain(tail).out;
+    EXPECT_EQ(out.substr(0, out.find('\n') + 1), expected) << tail;
+  }
+}
+
 TEST(SettingsExplanation, WarnsOfBareLineFeedsAndHowToConvert) {
   const Outcome result = explain((kData / "bare-lf.txt").string());
   EXPECT_EQ(result.exitCode, kFileRead);

@@ -29,11 +29,17 @@ std::size_t slips(std::string_view a, std::string_view b) {
 }
 
 // How far `name` is from `key`, or nothing when it is not close. A key that the unknown key begins
-// with is as far as the letters added to it.
+// with is as far as the letters added to it. Texts whose lengths differ by more than the slips
+// allowed are never compared letter by letter: a key far longer than any known one costs no more
+// than a short one.
 std::optional<std::size_t> closeness(std::string_view key, std::string_view name) {
+  if (name.size() >= 4 && key.starts_with(name)) return key.size() - name.size();
   const std::size_t allowed = std::max(key.size(), name.size()) <= 4 ? 1 : 2;
+  const std::size_t lengthGap =
+      std::max(key.size(), name.size()) - std::min(key.size(), name.size());
+  if (lengthGap > allowed) return std::nullopt;
   const std::size_t distance = slips(key, name);
-  if (distance <= allowed || (name.size() >= 4 && key.starts_with(name))) return distance;
+  if (distance <= allowed) return distance;
   return std::nullopt;
 }
 

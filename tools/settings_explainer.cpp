@@ -359,8 +359,11 @@ int explainSettings(std::string_view commandTail, std::ostream& out, std::ostrea
     reportCannotOpen(commandTail, problem, err);
     return kCannotOpen;
   }
-  out << "Reading " << quoted(file->path()) << ", which VELMORA is given as "
-      << quoted(settingsFileName(commandTail)) << ".\n";
+  out << "Reading " << quoted(file->path());
+  if (file->path() != file->name()) {
+    out << ": there is no " << quoted(file->name()) << ", and names match without regard to case";
+  }
+  out << ".\n";
   const int exitCode = explainer.read(*file);
   if (exitCode != kFileRead) return exitCode;
   explainer.listRecordWithSources();

@@ -17,6 +17,7 @@
 #include "display/sdl/sdl_keyboard.h"
 #include "display/sdl/sdl_screen.h"
 #include "display/terminal/terminal_keyboard.h"
+#include "display/terminal/terminal_query.h"
 #include "display/terminal/terminal_screen.h"
 #include "settings/settings_file.h"
 #include "tools/command_tail.h"
@@ -43,7 +44,8 @@ const char* answerFor(const std::string& tail) {
   return tail == "--help" ? kUsage : "velmora " VELMORA_VERSION "\n";
 }
 
-// A screen that remembers whether it had no 256-colour mode to give.
+// A screen that remembers whether it had no 256-colour mode to give, and asks the terminal that
+// standard output may be where its cursor stands, for the message that says so.
 class RefusalNoted : public VideoDevice {
  public:
   explicit RefusalNoted(VideoDevice& device) : device_(device) {}
@@ -52,6 +54,7 @@ class RefusalNoted : public VideoDevice {
     return !refused_;
   }
   void leaveMode() override { device_.leaveMode(); }
+  std::optional<TextCursor> textCursor() override { return terminalCursor(STDOUT_FILENO); }
   bool refused() const { return refused_; }
 
  private:

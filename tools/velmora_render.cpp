@@ -1,7 +1,7 @@
 // velmora-render: runs the program on an off-screen display with a scripted keyboard and writes
 // what the screen shows. Standard output carries exactly what the program writes; the exit code is
-// the program's, or 2 for a bad command line or an output (standard output too) that cannot be
-// written.
+// the program's, or 2 for a bad command line, outputs that clash, or an output (standard output
+// too) that cannot be written.
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +22,7 @@
 #include "pictures/gif_recording_keyboard.h"
 #include "pictures/picture_files.h"
 #include "tools/render_options.h"
+#include "tools/render_outputs.h"
 #include "tools/standard_output.h"
 
 namespace {
@@ -81,12 +82,16 @@ void removeOnSignals(Output output, const std::string& temporary) {
 // The output has its name: nothing to remove any more.
 void placed(Output output) { temporaries[output][0] = '\0'; }
 
-// Opens an output (an OutputFile or a GifRecorder); no signal comes between its temporary file
-// and the handler that removes it.
+// Opens an output (an OutputFile or a GifRecorder) at `path`; no signal comes between its
+// temporary file and the handler that removes it. One written in place has no temporary file, and
+// nothing is held back while opening it waits, as it does for a FIFO until someone reads it.
 template <typename File, typename... Arguments>
-void openOutput(std::optional<File>& file, Output output, const Arguments&... arguments) {
-  const SignalsHeldBack held;
-  file.emplace(arguments...);
+void openOutput(std::optional<File>& file, Output output, const std::string& path,
+                const Arguments&... arguments) {
+  const auto target = velmora::outputTarget(path);
+  std::optional<SignalsHeldBack> held;
+  if (!target || !target->inPlace) held.emplace();
+  file.emplace(path, arguments...);
   removeOnSignals(output, file->temporaryPath());
 }
 
@@ -142,6 +147,10 @@ int run(const std::vector<std::string>& arguments) {
     }
     if (const std::string warning = velmora::gifPaceWarning(options); !warning.empty()) {
       std::cerr << "velmora-render: " << warning << "\n";
+    }
+    velmora::refuseClashingOutputs(options);
+    if (!options.gifPath && !options.rawPath && !options.pngPath) {
+      std::cerr << "velmora-render: no --raw, --png or --gif: the run writes no picture\n";
     }
     return render(options);
   } catch (const std::exception& error) {

@@ -2,7 +2,8 @@
 // gives it the settings file in the module's in-memory file system, hands it the page's key
 // presses and its buttons' (Pause is Tab, End is Space), shows its pictures on the canvas, its
 // standard output in the output box and its error output as notes, says when it is paused, and
-// offers to run it again when it ends.
+// offers to run it again when it ends. The page in one file, velmora.html, holds the program and
+// the files beside it (embedded-files); this page fetches them from its server.
 'use strict';
 
 (function () {
@@ -13,6 +14,9 @@
   const SHIFT = 4;
   // The name under which typed settings and a file opened from the disk reach the program.
   const SETTINGS_NAME = 'SETTINGS.TXT';
+  // The program's working folder in its in-memory file system: empty but for the settings file, so
+  // that a name finds nothing else there.
+  const WORKING_FOLDER = '/velmora';
 
   const stage = document.getElementById('stage');
   const canvas = document.getElementById('screen');
@@ -31,6 +35,9 @@
   const runTyped = document.getElementById('run-typed');
 
   const address = new URLSearchParams(window.location.search);
+  const embeddedFiles = document.getElementById('embedded-files');
+  // The files the page holds, by their paths beside it, in base64; null when it holds none.
+  const embedded = embeddedFiles && new Map(Object.entries(JSON.parse(embeddedFiles.textContent)));
   let wasmBinary = null;
   let current = null;  // the run in progress, or the one that ended last
   let lastSource = { tail: '', bytes: null };
@@ -144,6 +151,10 @@
       sleep(ms, wakeUp) {
         setTimeout(() => whenInSight(wakeUp), ms);
       },
+      // Calls `wakeUp` at the display's next refresh, which comes only while the page is in sight.
+      awaitRefresh(wakeUp) {
+        requestAnimationFrame(() => wakeUp());
+      },
       // Calls `wakeUp` once a key press waits or the run is to stop: at once if so already.
       awaitKey(wakeUp) {
         if (run.keys.length > 0 || run.stopping) {
@@ -201,10 +212,12 @@
         wasmBinary,
         arguments: source.tail ? [source.tail] : [],
         preRun: [(module) => {
+          module.FS.mkdir(WORKING_FOLDER);
+          module.FS.chdir(WORKING_FOLDER);
           if (source.bytes) {
             writeSettingsFile(module.FS, fileNameForTail(source.tail), source.bytes);
           }
-          if (fps !== null) module.ENV.VELMORA_FPS = fps;
+          if (fps !== null) module.ENV.VELMORA_FPS = fps;  // the program reports it as ?fps=
         }],
         print: (line) => console.log(line),
         printErr: (line) => {
@@ -220,28 +233,79 @@
     }
   }
 
-  function writeSettingsFile(fs, name, bytes) {
-    const slash = name.lastIndexOf('/');
-    if (slash > 0) fs.mkdirTree(name.slice(0, slash));
-    fs.writeFile(name, bytes);
+  // Writes the file at `path`, a path in the working folder made by pathBesidePage.
+  function writeSettingsFile(fs, path, bytes) {
+    const slash = path.lastIndexOf('/');
+    if (slash > 0) fs.mkdirTree(`${WORKING_FOLDER}/${path.slice(0, slash)}`);
+    fs.writeFile(`${WORKING_FOLDER}/${path}`, bytes);
   }
 
-  // The settings file that ?settings=NAME names, served beside the page; a name that cannot be
-  // fetched stands for a file that cannot be opened, as the page says.
+  // The path of the file that ?settings=NAME names in the page's folder or below it, with "/"
+  // between folders and no "." or "..": NAME is read as the program reads its command tail,
+  // without the blanks around it, and with "/" or "\" between folders, as the browser reads an
+  // address. A name with a scheme or a drive (http:, data:, C:), one from the server's root
+  // (/, //host) or one that climbs above the page's folder names no file beside the page, and one
+  // that ends in a folder names no file at all: each gives `problem` instead.
+  function pathBesidePage(name) {
+    const outside = { problem: 'only a file beside this page is read' };
+    const trimmed = name.replace(/^ +| +$/g, '');
+    if (/^([A-Za-z][A-Za-z0-9+.-]*:|[/\\])/.test(trimmed)) return outside;
+    const steps = trimmed.split(/[/\\]/);
+    const parts = [];
+    for (const step of steps) {
+      if (step === '..') {
+        if (parts.length === 0) return outside;
+        parts.pop();
+      } else if (step !== '.' && step !== '') {
+        parts.push(step);
+      }
+    }
+    const last = steps[steps.length - 1];
+    if (last === '' || last === '.' || last === '..') return { problem: 'a folder, not a file' };
+    return { path: parts.join('/') };
+  }
+
+  function base64Bytes(text) {
+    return Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+  }
+
+  // The bytes of the file at `path` beside the page: the page's own copy if it holds one, else the
+  // file fetched from the page's own server, never from anywhere else (nor through a redirection).
+  // Throws an error that says why there is none.
+  async function fileBesidePage(path) {
+    if (embedded && embedded.has(path)) return base64Bytes(embedded.get(path));
+    if (window.location.protocol === 'file:') throw new Error('this page holds no such file');
+    const relative = path.split('/').map(encodeURIComponent).join('/');
+    let response;
+    try {
+      response = await fetch(relative, { redirect: 'manual' });
+    } catch (error) {
+      throw new Error('it cannot be fetched');
+    }
+    if (response.type === 'opaqueredirect') {
+      throw new Error('the server answers with a redirection');
+    }
+    if (!response.ok) throw new Error(`the server answered ${response.status}`);
+    return new Uint8Array(await response.arrayBuffer());
+  }
+
+  // The settings file that ?settings=NAME names beside the page. A name that names no file there
+  // stands for a file that cannot be opened, as the page says: the program runs on its defaults.
   async function addressSource() {
-    const name = address.get('settings');
-    if (!name) return { tail: '', bytes: null };
-    const unread = (why) => ({
-      tail: name,
+    const name = address.get('settings') || '';
+    if (!name.replace(/^ +/, '')) return { tail: '', bytes: null };
+    const unread = (tail, why) => ({
+      tail,
       bytes: null,
+      shownName: tail && name,
       problem: `No settings file ${name} (${why}): the program runs on its defaults.`,
     });
+    const { path, problem } = pathBesidePage(name);
+    if (problem) return unread('', problem);
     try {
-      const response = await fetch(name);
-      if (!response.ok) return unread(`the server answered ${response.status}`);
-      return { tail: name, bytes: new Uint8Array(await response.arrayBuffer()) };
+      return { tail: path, bytes: await fileBesidePage(path), shownName: name };
     } catch (error) {
-      return unread('it cannot be fetched');
+      return unread(path, error.message);
     }
   }
 
@@ -300,16 +364,17 @@
     return { key: byPlace ? place[1].toLowerCase() : event.key, modifiers };
   }
 
-  // Opened as a file, the page cannot fetch the program: browsers keep a file:// page from reading
+  // Opened as a file, this page cannot fetch the program: browsers keep a file:// page from reading
   // other files.
   function unserved() {
     setState('unserved', 'This page has to come from a web server: in its folder, run ' +
-        '"python3 -m http.server --bind 127.0.0.1 8000" and open http://127.0.0.1:8000/.');
+        '"python3 -m http.server --bind 127.0.0.1 8000" and open http://127.0.0.1:8000/. ' +
+        'Or open velmora.html, the page in one file, which runs from the disk.');
   }
 
   async function main() {
     clearCanvas();
-    if (window.location.protocol === 'file:') {
+    if (window.location.protocol === 'file:' && !embedded) {
       unserved();
       return;
     }
@@ -343,13 +408,7 @@
     let binary;
     let source;
     try {
-      [binary, source] = await Promise.all([
-        fetch('velmora.wasm').then((response) => {
-          if (!response.ok) throw new Error(`the server answered ${response.status}`);
-          return response.arrayBuffer();
-        }),
-        addressSource(),
-      ]);
+      [binary, source] = await Promise.all([fileBesidePage('velmora.wasm'), addressSource()]);
     } catch (error) {
       setState('failed', `The program, velmora.wasm, did not load: ${error.message}.`);
       return;

@@ -17,13 +17,10 @@ std::string ScriptedKeyboard::poll() {
   }
   ++polls_;
   while (next_ < script_.size() && script_[next_].poll <= polls_) {
-    buffer_.push_back(std::move(script_[next_].keystroke));
+    buffer_.push(std::move(script_[next_].keystroke));
     ++next_;
   }
-  if (buffer_.empty()) return {};
-  std::string keystroke = std::move(buffer_.front());
-  buffer_.pop_front();
-  return keystroke;
+  return buffer_.take().value_or(std::string());
 }
 
 }  // namespace velmora

@@ -1,8 +1,9 @@
 // A keyboard that types from a script, for runs without a person.
 //
-// Polls are counted from 1. Each scripted keystroke arrives just before its poll and joins a
-// first-in, first-out buffer; keystrokes arriving at the same poll join it in the order they were
-// added. Each poll takes at most one keystroke from the front of the buffer. It never waits.
+// Polls are counted from 1. Each scripted keystroke arrives just before its poll and joins the
+// PC's keyboard buffer (see keystroke_buffer.h); keystrokes arriving at the same poll join it in
+// the order they were added, and those that find it full are dropped, as typed ones are. Each poll
+// takes at most one keystroke from the front of the buffer. It never waits.
 //
 //   ScriptedKeyboard keys;
 //   keys.add("\t", 10);     // Tab at poll 10
@@ -10,11 +11,11 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
 #include "display/keyboard.h"
+#include "display/keystroke_buffer.h"
 
 namespace velmora {
 
@@ -36,7 +37,7 @@ class ScriptedKeyboard : public Keyboard {
   std::vector<Scripted> script_;  // stably sorted by poll once polling starts
   std::size_t next_ = 0;          // the first scripted keystroke that has not arrived yet
   bool sorted_ = false;
-  std::deque<std::string> buffer_;
+  KeystrokeBuffer buffer_;
   std::uint64_t polls_ = 0;
 };
 

@@ -7,6 +7,12 @@
 #include "pictures/picture_files.h"
 
 namespace velmora {
+namespace {
+
+// Twice the screen's width: every screen pixel two columns wide and 2.4 rows high on average.
+constexpr int kScreenshotScale = 2;
+
+}  // namespace
 
 std::optional<std::filesystem::path> nextScreenshotPath(const std::filesystem::path& directory) {
   for (int number = 1; number <= 9999; ++number) {
@@ -19,14 +25,15 @@ std::optional<std::filesystem::path> nextScreenshotPath(const std::filesystem::p
   return std::nullopt;
 }
 
-void saveScreenshot(const Screen& screen, std::ostream& warnings) {
-  const auto path = nextScreenshotPath(".");
+void saveScreenshot(const Screen& screen, std::ostream& warnings,
+                    const std::filesystem::path& directory) {
+  const auto path = nextScreenshotPath(directory);
   if (!path) {
     warnings << "velmora: no free screenshot name velmora-0001.png ... velmora-9999.png left\n";
     return;
   }
   try {
-    writePngScreen(screen, path->string());
+    writePngScreen(screen, path->string(), PictureScale(kScreenshotScale));
   } catch (const std::runtime_error& error) {
     warnings << "velmora: " << error.what() << "\n";
   }

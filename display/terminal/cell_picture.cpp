@@ -3,10 +3,11 @@
 #include <chafa.h>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <optional>
 #include <type_traits>
+
+#include "display/terminal/chafa_sequence.h"
 
 namespace velmora {
 namespace {
@@ -42,14 +43,6 @@ void appendUtf8(char32_t c, std::string& bytes) {
     bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     bytes += static_cast<char>(0x80 | (c & 0x3F));
   }
-}
-
-// Appends what one of chafa's emit functions writes; each writes at most CHAFA_TERM_SEQ_LENGTH_MAX.
-template <typename Emit>
-void appendSequence(std::string& bytes, Emit emit) {
-  std::array<gchar, CHAFA_TERM_SEQ_LENGTH_MAX + 1> sequence{};
-  const gchar* end = emit(sequence.data());
-  bytes.append(sequence.data(), static_cast<std::size_t>(end - sequence.data()));
 }
 
 // The screen pixel nearest to each of the pixels of `cellCount` cells that span `screenSize`

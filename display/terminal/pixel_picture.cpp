@@ -7,6 +7,8 @@
 #include <tuple>
 #include <utility>
 
+#include "display/terminal/chafa_sequence.h"
+
 namespace velmora {
 namespace {
 
@@ -42,15 +44,39 @@ std::pair<int, int> drawnCell(const CellFrame& frame, int cellWidth, int cellHei
           static_cast<int>(drawnHeight)};
 }
 
+// kitty takes an image's pixels in base64 chunks of at most 4096 characters.
+constexpr std::size_t kKittyChunkBytes = 4096 / 4 * 3;
+
+// A kitty image at the cursor, over `columns` cells of one row, of `rgb`'s pixels as they are:
+// width x height of 3 bytes, red, green and blue, without alpha.
+void appendKittyImage(ChafaTermInfo* terminal, const std::vector<std::uint8_t>& rgb, int width,
+                      int height, int columns, std::string& bytes) {
+  appendSequence(bytes, [&](gchar* to) {
+    return chafa_term_info_emit_begin_kitty_immediate_image_v1(
+        terminal, to, 24, static_cast<guint>(width), static_cast<guint>(height),
+        static_cast<guint>(columns), 1);
+  });
+  for (std::size_t at = 0; at < rgb.size(); at += kKittyChunkBytes) {
+    appendSequence(bytes, [&](gchar* to) {
+      return chafa_term_info_emit_begin_kitty_image_chunk(terminal, to);
+    });
+    gchar* text = g_base64_encode(rgb.data() + at, std::min(kKittyChunkBytes, rgb.size() - at));
+    bytes += text;
+    g_free(text);
+    appendSequence(
+        bytes, [&](gchar* to) { return chafa_term_info_emit_end_kitty_image_chunk(terminal, to); });
+  }
+  appendSequence(bytes,
+                 [&](gchar* to) { return chafa_term_info_emit_end_kitty_image(terminal, to); });
+}
+
 }  // namespace
 
 PixelPicture::PixelPicture(TerminalMode mode, ChafaTermInfo* terminal)
     : mode_(mode), terminal_(terminal), config_(chafa_canvas_config_new()) {
   chafa_set_n_threads(1);
   chafa_term_info_supplement(terminal_, protocolSequences(mode).get());
-  chafa_canvas_config_set_pixel_mode(config_.get(), mode == TerminalMode::kKitty
-                                                        ? CHAFA_PIXEL_MODE_KITTY
-                                                        : CHAFA_PIXEL_MODE_SIXELS);
+  chafa_canvas_config_set_pixel_mode(config_.get(), CHAFA_PIXEL_MODE_SIXELS);
   chafa_canvas_config_set_dither_mode(config_.get(), CHAFA_DITHER_MODE_NONE);
   chafa_canvas_config_set_preprocessing_enabled(config_.get(), FALSE);
 }
@@ -114,41 +140,45 @@ bool PixelPicture::bandChanged(const Screen& screen, int band) const {
 
 // The band's pixels, each the screen pixel nearest to it, as an image at the band's first cell. A
 // sixel image leaves the pixels it does not set as they are: only those whose screen pixel
-// changed are set.
+// changed are set. A kitty image is sent as it is, in red, green and blue: chafa's kitty canvas
+// lowers the alpha of some pixels on some processors, and kitty blends those with its background.
 void PixelPicture::sendBand(const Screen& screen, int band, std::string& bytes) {
   const int width = frame_.width * cellWidth_;
   const int height = frame_.height * cellHeight_;
-  const bool onlyChanged =
-      mode_ == TerminalMode::kSixel && shown_ && shown_->palette == screen.palette;
+  const bool kitty = mode_ == TerminalMode::kKitty;
+  const bool onlyChanged = !kitty && shown_ && shown_->palette == screen.palette;
   std::array<std::array<std::uint8_t, 4>, kPaletteSize> colours;
   for (int i = 0; i < kPaletteSize; ++i) {
     const ShownColour colour = shownColour(screen.palette[i]);
     colours[i] = {colour.r, colour.g, colour.b, 0xFF};
   }
+  const int channels = kitty ? 3 : 4;
   const int top = band * bandHeight_;
   const int bottom = std::min(top + bandHeight_, height);
-  const int imageHeight = mode_ == TerminalMode::kSixel ? (bottom - top + 5) / 6 * 6 : bottom - top;
-  rgba_.assign(static_cast<std::size_t>(width) * imageHeight * 4, 0);
-  std::uint8_t* out = rgba_.data();
+  const int imageHeight = kitty ? bottom - top : (bottom - top + 5) / 6 * 6;
+  pixels_.assign(static_cast<std::size_t>(width) * imageHeight * channels, 0);
+  std::uint8_t* out = pixels_.data();
   for (int y = top; y < bottom; ++y) {
     const int screenY = y * kScreenHeight / height;
     for (int x = 0; x < width; ++x) {
       const int screenX = x * kScreenWidth / width;
       const std::uint8_t attribute = screen.at(screenX, screenY);
-      out = std::copy(colours[attribute].begin(), colours[attribute].end(), out);
+      out = std::copy_n(colours[attribute].begin(), channels, out);
       if (onlyChanged && shown_->at(screenX, screenY) == attribute) out[-1] = 0;
     }
   }
-  ChafaCanvas* canvas = canvasFor(bottom - top < bandHeight_ ? lastCanvas_ : canvas_, imageHeight);
-  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba_.data(), width,
-                               imageHeight, width * 4);
 
   const int row = frame_.originRow + frame_.top + band * bandRows_;
   appendCursorMove(terminal_, frame_.originColumn + frame_.left, row, bytes);
-  if (mode_ == TerminalMode::kKitty) {
+  if (kitty) {
     // The band's image from before goes, with its data, so that images do not pile up.
     bytes += "\x1b_Ga=d,d=Y,y=" + std::to_string(row + 1) + "\x1b\\";
+    appendKittyImage(terminal_, pixels_, width, imageHeight, frame_.width, bytes);
+    return;
   }
+  ChafaCanvas* canvas = canvasFor(bottom - top < bandHeight_ ? lastCanvas_ : canvas_, imageHeight);
+  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, pixels_.data(), width,
+                               imageHeight, width * 4);
   GString* image = chafa_canvas_print(canvas, terminal_);
   bytes.append(image->str, image->len);
   g_string_free(image, TRUE);

@@ -1,7 +1,8 @@
-// The picture as pixels in a terminal that takes a graphics protocol, sixel or kitty's, made by
-// chafa. The picture is cut into bands of whole cell rows; a band whose screen rows or palette
-// changed is sent again as an image of its own at its place, the others are left as the terminal
-// shows them. In a sixel band only the pixels that changed are set; the terminal keeps the others.
+// The picture as pixels in a terminal that takes a graphics protocol, sixel or kitty's: sixel
+// images made by chafa, kitty images of opaque red, green and blue pixels. The picture is cut into
+// bands of whole cell rows; a band whose screen rows or palette changed is sent again as an image
+// of its own at its place, the others are left as the terminal shows them. In a sixel band only the
+// pixels that changed are set; the terminal keeps the others.
 //
 //   PixelPicture picture(TerminalMode::kSixel, terminal);
 //   picture.paint(screen, frame, cellWidth, cellHeight, bytes);
@@ -54,7 +55,7 @@ class PixelPicture {
   int bandRows_ = 1;    // cell rows a band
   int bandHeight_ = 0;  // pixels a band
   std::optional<Screen> shown_;
-  std::vector<std::uint8_t> rgba_;
+  std::vector<std::uint8_t> pixels_;  // a band's, as sent
 };
 
 }  // namespace velmora

@@ -1,11 +1,13 @@
-// Which pictures a terminal takes, asked of the terminal itself: a kitty graphics query, then the
-// primary device attributes, which every terminal answers. A "kitty OK" before the attributes
-// means kitty graphics; attribute 4 among them means sixel graphics; else character cells. A
-// terminal that does not answer within kAnswerWait is taken at its TERM (xterm-kitty: kitty).
+// What a terminal is asked, and what it answers within kAnswerWait.
 //
-// Inside tmux or screen (TMUX or STY set, or a TERM of theirs) only the attributes are asked:
-// they take a kitty query for the title of the window. Keys typed while the answer is awaited,
-// before it or in the same read, are kept for the keyboard.
+// Which pictures it takes: a kitty graphics query, then the primary device attributes, which every
+// terminal answers. A "kitty OK" before the attributes means kitty graphics; attribute 4 among
+// them means sixel graphics; else character cells. A terminal that does not answer is taken at its
+// TERM (xterm-kitty: kitty). Inside tmux or screen (TMUX or STY set, or a TERM of theirs) only the
+// attributes are asked: they take a kitty query for the title of the window. Keys typed while the
+// answer is awaited, before it or in the same read, are kept for the keyboard.
+//
+// Where its cursor is: the device status report, ESC [ 6 n, answered with ESC [ row ; column R.
 #pragma once
 
 #include <chrono>
@@ -13,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "display/video_device.h"
 #include "environment/terminal_options.h"
 
 namespace velmora {
@@ -30,5 +33,10 @@ std::string keysBesideAnswer(std::string_view read);
 
 // The value of `name` in `environment` (NAME=VALUE texts, ending in a null); "" if it has none.
 std::string_view environmentValue(char** environment, std::string_view name);
+
+// The cursor of the terminal on `fd`, asked through the terminal itself (its input put out of
+// canonical mode and echo meanwhile); nothing, and nothing asked, where `fd` is no terminal or the
+// process is in the background of it, and nothing where it does not answer.
+std::optional<TextCursor> terminalCursor(int fd);
 
 }  // namespace velmora

@@ -8,9 +8,10 @@
 
 namespace velmora {
 
-// A VELMORA_FPS that is not a pace is reported on the error output, which the page shows.
+// The page hands its address's ?fps= over as VELMORA_FPS; a value that is not a pace is reported
+// on the error output, which the page shows, under the name the user gave it.
 BrowserPage::BrowserPage()
-    : keyboard_(screen_, device_, PagePacer(framesPerSecondSetting(std::getenv, std::cerr))) {}
+    : keyboard_(screen_, device_, paceSetting(std::getenv("VELMORA_FPS"), "?fps=", std::cerr)) {}
 
 void BrowserPage::announceEnd(int exitCode) { velmora_page_ended(exitCode); }
 

@@ -1,5 +1,5 @@
-// Everything the program runs on in a web page: the canvas, the page's keys at the pace that
-// VELMORA_FPS sets, and the output box as standard output.
+// Everything the program runs on in a web page: the canvas, the page's keys at the pace that the
+// address's ?fps= sets, and the output box as standard output.
 //
 //   BrowserPage page;
 //   Display display(page.screen(), page.device(), page.output());

@@ -20,6 +20,9 @@ int velmora_page_next_key(char* key, int size);
 // Suspends the program (through Asyncify) for `ms` milliseconds, and after them for as long as the
 // page is out of sight (behind another tab, in a minimised window).
 void velmora_page_sleep(int ms);
+// Suspends the program (through Asyncify) until the display's next refresh, which comes only while
+// the page is in sight.
+void velmora_page_await_refresh();
 // Suspends the program (through Asyncify) until the page has a key press waiting or wants the
 // program to end; returns at once when it has already.
 void velmora_page_await_key();

@@ -20,8 +20,12 @@ bool stopRequested() { return velmora_page_stop_requested() != 0; }
 
 }  // namespace
 
-PageKeyboard::PageKeyboard(const Screen& screen, CanvasDevice& device, PagePacer pacer)
-    : screen_(screen), device_(device), pacer_(pacer), polledRevision_(screen.revision) {}
+PageKeyboard::PageKeyboard(const Screen& screen, CanvasDevice& device, PaceSetting pace)
+    : screen_(screen),
+      device_(device),
+      pacer_(pace.framesPerSecond),
+      framePerRefresh_(pace.perRefresh),
+      polledRevision_(screen.revision) {}
 
 std::string PageKeyboard::poll() {
   const bool drew = screen_.revision != polledRevision_;
@@ -31,7 +35,7 @@ std::string PageKeyboard::poll() {
     velmora_page_paused(paused_ ? 1 : 0);
   }
   if (drew) {
-    if (const auto ms = pacer_.pause(emscripten_get_now())) yieldToPage(*ms);
+    keepPace();
   } else if (buffer_.empty()) {  // paused; keystrokes already waiting are answered at once
     awaitKeyPress();
     pacer_.paused(emscripten_get_now());
@@ -55,6 +59,15 @@ void PageKeyboard::awaitKeyPress() {
   device_.show();
   velmora_page_await_key();
   takeKeyPresses();
+}
+
+void PageKeyboard::keepPace() {
+  if (framePerRefresh_) {
+    device_.show();
+    velmora_page_await_refresh();
+  } else if (const auto ms = pacer_.pause(emscripten_get_now())) {
+    yieldToPage(*ms);
+  }
 }
 
 void PageKeyboard::yieldToPage(double ms) {

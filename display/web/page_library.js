@@ -24,6 +24,11 @@ mergeInto(LibraryManager.library, {
       Module['page'].sleep(ms, wakeUp);
     });
   },
+  velmora_page_await_refresh: function () {
+    return Asyncify.handleSleep(function (wakeUp) {
+      Module['page'].awaitRefresh(wakeUp);
+    });
+  },
   velmora_page_await_key: function () {
     return Asyncify.handleSleep(function (wakeUp) {
       Module['page'].awaitKey(wakeUp);

@@ -5,6 +5,10 @@ screenshot of each terminal's window is compared at sample points with velmora-r
 Tab and Space work as everywhere. Prints a line per check and closes with "N passed, N failed";
 the exit code is 1 when a check failed.
 
+The terminals run as on a machine of their own: an empty home and XDG folders (no user's
+configuration or fonts), the C.UTF-8 locale, their font, size, borders and TERM given on the
+command line, and nothing else of the caller's environment.
+
     pixel_terminals_tests.py VELMORA VELMORA-RENDER
 """
 
@@ -31,18 +35,45 @@ class Terminal:
         self.name, self.command, self.border, self.tolerance = name, command, border, tolerance
 
 
+# Each terminal is large enough that every screen pixel covers at least MIN_SPAN of its pixels
+# across and down: the centre of those lies more than a pixel from their edges, where no rounding
+# of the picture's scaling can move another screen pixel.
+MIN_SPAN = 3
+
 TERMINALS = [
     # Sixel colours are percentages, and chafa makes each image's palette with its own colour
     # quantiser: levels came back up to 6 in 255 off (measured); a misplaced picture is off by
-    # far more, at the background's sharp edges.
+    # far more, at the background's sharp edges. The X server's own 6 x 13 font, in 160 x 70 cells
+    # (sixel images within xterm's largest, 1000 x 1000).
     Terminal("xterm as a VT340 (sixel)",
-             ["xterm", "-ti", "vt340", "-geometry", "100x37+0+0", "-xrm",
+             ["xterm", "-ti", "vt340", "-tn", "xterm", "-fn", "fixed", "-b", "2", "+sb",
+              "-geometry", "160x70+0+0", "-xrm", "XTerm*renderFont: false", "-xrm",
               "XTerm*numColorRegisters: 256", "-e"], border=2, tolerance=8),
-    # RGBA pixels, shown as they are.
-    Terminal("kitty", ["kitty", "--config", "NONE", "-o", "window_padding_width=0", "-o",
-                       "remember_window_size=no", "-o", "initial_window_width=640", "-o",
-                       "initial_window_height=520"], border=0, tolerance=1),
+    # Red, green and blue pixels, shown as they are; DejaVu Sans Mono comes with the test packages.
+    Terminal("kitty", ["kitty", "--config", "NONE", "-o", "font_family=DejaVu Sans Mono", "-o",
+                       "font_size=11", "-o", "term=xterm-kitty", "-o", "window_padding_width=0",
+                       "-o", "placement_strategy=top-left", "-o", "background=#000000", "-o",
+                       "background_opacity=1", "-o", "remember_window_size=no", "-o",
+                       "initial_window_width=1200", "-o", "initial_window_height=900"],
+             border=0, tolerance=1),
 ]
+
+# What the terminals keep of the caller's environment: where programs are, the X display, and
+# the sanitizers' options of a sanitized build.
+KEPT = ("PATH", "DISPLAY", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
+
+
+def terminal_environment(session, directory):
+    """The environment of a terminal on a machine of its own, with its home in `directory`."""
+    home = os.path.join(directory, "home")
+    environment = {name: session.env[name] for name in KEPT if name in session.env}
+    environment.update(HOME=home, LANG="C.UTF-8", LC_ALL="C.UTF-8")
+    for name, folder in (("XDG_CONFIG_HOME", ".config"), ("XDG_DATA_HOME", ".local/share"),
+                         ("XDG_CACHE_HOME", ".cache"), ("XDG_STATE_HOME", ".local/state"),
+                         ("XDG_RUNTIME_DIR", "runtime")):
+        environment[name] = os.path.join(home, folder)
+        os.makedirs(environment[name], mode=0o700)
+    return environment
 
 
 def rounded(numerator, denominator):
@@ -68,7 +99,8 @@ class Running:
         self.session, self.terminal, self.directory = session, terminal, directory
         script = (f"echo $WINDOWID > {directory}/window; {TELL_SIZE} > {directory}/size; "
                   f"env VELMORA_TERMINAL=1 {command}; echo $? > {directory}/code; sleep 600")
-        self.process = subprocess.Popen(terminal.command + ["sh", "-c", script], env=session.env,
+        self.process = subprocess.Popen(terminal.command + ["sh", "-c", script],
+                                        env=terminal_environment(session, directory),
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.window = self.await_file("window")
         self.size = [int(n) for n in self.await_file("size").split()]
@@ -96,6 +128,10 @@ class Running:
         rows, columns, pixel_width, pixel_height = self.size
         frame = picture_frame(columns, rows, pixel_width // columns, pixel_height // rows)
         left, top, picture_width, picture_height = frame
+        check(picture_width >= MIN_SPAN * 320 and picture_height >= MIN_SPAN * 200,
+              f"{self.terminal.name} shows the picture at {picture_width} x {picture_height}, too "
+              f"small to sample (a text area of {columns} x {rows} cells, {pixel_width} x "
+              f"{pixel_height} pixels)")
         border, tolerance = self.terminal.border, self.terminal.tolerance
         differences = []
         for screen_y in range(5, 200, 13):
@@ -134,8 +170,10 @@ def test_pictures_tab_and_space(session, velmora, render):
                 session.press(running.window, "space")
                 code = running.await_file("code")
                 check(code == "0", f"{terminal.name}: exit code {code}")
-                seen.append(f"{terminal.name}: 360 points as velmora-render's, {moved} moved on "
-                            "after Tab, Space ended it")
+                rows, columns, width, height = running.size
+                seen.append(f"{terminal.name} ({columns} x {rows} cells, {width} x {height} "
+                            f"pixels): 360 points as velmora-render's, {moved} moved on after "
+                            "Tab, Space ended it")
             finally:
                 running.kill()
     return "; ".join(seen)

@@ -337,7 +337,7 @@ class BareTerminal:
                        if k not in ("DISPLAY", "WAYLAND_DISPLAY", "COLORTERM", "VELMORA_FPS")}
         self.process = subprocess.Popen(
             [tools["velmora"], settings], stdin=child, stdout=child, stderr=child,
-            env=dict(environment, TERM="xterm-256color", VELMORA_TERMINAL="1", **env),
+            env=dict(environment, TERM="xterm-256color", **{"VELMORA_TERMINAL": "1", **env}),
             start_new_session=True)
         self.output = b""
 
@@ -423,10 +423,41 @@ def test_without_a_terminal(tools):
     return f"the line alone on pipes; on a terminal the hint {hint[0]!r}"
 
 
+def test_the_no_display_line_starts_where_it_fits(tools):
+    """With no display, the line goes where the command line left the cursor, after a line break
+    when it does not fit into the rest of that line: the terminal is asked where the cursor is."""
+    line = NO_VGA.decode().strip()
+    shown = []
+    for zeros, rows in ((60, ["0" * 60, line]), (30, ["0" * 30 + line]), (0, [line])):
+        with Run(tools, b"", columns=80, rows=12) as r:
+            before = f"printf '%0{zeros}d' 0; " if zeros else ""
+            r.tmux.start(before + tools["velmora"])
+            r.tmux.expect_terminal_back(f"after {zeros} columns")
+            text = await_text(r.tmux, "VELMORA_TERMINAL=1").splitlines()
+            start = text.index(SHELL_LINE) + 1
+            check(text[start:start + len(rows)] == rows,
+                  f"after {zeros} columns the terminal shows {text[start:start + 3]!r}")
+            shown.append(f"{zeros}: {len(rows)} row(s)")
+    return "; ".join(shown)
+
+
+def test_a_terminal_that_does_not_answer_where_the_cursor_is(tools):
+    """The question where the cursor is waits for its answer only a moment: on a terminal that
+    never answers, the no-display line comes all the same, at the column counted."""
+    with BareTerminal(tools, VELMORA_TERMINAL="0") as t:
+        code = t.ended(reading=True)
+        check(code == 0, f"exit code {code}")
+        asked, line = t.output.find(b"\x1b[6n"), t.output.find(NO_VGA.strip())
+        check(0 <= asked < line, f"printed {t.output!r}")
+    return "asked, and the line after the wait"
+
+
 TESTS = [test_picture_tab_and_space, test_resize_letterboxes_again,
          test_failure_report_waits_for_a_key, test_quit_signals_give_the_terminal_back,
          test_a_closed_terminal_ends_it, test_a_mode_set_in_the_environment_asks_nothing,
-         test_a_stalled_terminal_gets_its_modes_back, test_without_a_terminal]
+         test_a_stalled_terminal_gets_its_modes_back, test_without_a_terminal,
+         test_the_no_display_line_starts_where_it_fits,
+         test_a_terminal_that_does_not_answer_where_the_cursor_is]
 
 
 def main():

@@ -12,6 +12,7 @@ import os
 import pty
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -133,9 +134,17 @@ def frame_picture(shot, frame):
     return b"".join(rows)
 
 
-def png_picture(path):
-    """An indexed PNG of the screen as 320 x 200 RGB bytes."""
-    return run(["convert", path, "-depth", "8", "rgb:-"]).stdout
+def screenshot_picture(path):
+    """PrintScreen's file, which must be an indexed PNG of 640 x 480 (4:3, square pixels), as the
+    320 x 200 RGB bytes of the screen it shows: each screen pixel taken at the centre of its area."""
+    with open(path, "rb") as png:
+        header = png.read(26)
+    size, colour_type = struct.unpack(">II", header[16:24]), header[25]
+    check(size == (640, 480) and colour_type == 3,
+          f"PrintScreen saved a picture of {size} with PNG colour type {colour_type}")
+    rgb = run(["convert", path, "-depth", "8", "rgb:-"]).stdout
+    starts = ((int((y + 0.5) * 2.4) * 640 + 2 * x) * 3 for y in range(200) for x in range(320))
+    return b"".join(rgb[at:at + 3] for at in starts)
 
 
 def raw_picture(path):
@@ -267,7 +276,7 @@ def expect_paused_and_calm(session, run_, frame):
     session.press(run_.window, "Tab")
     time.sleep(0.3)
     session.press(run_.window, "Print")
-    shown = png_picture(run_.screenshot_file())
+    shown = screenshot_picture(run_.screenshot_file())
     first = session.screenshot()
     cpu = cpu_seconds(run_.process.pid)
     started = time.monotonic()
@@ -433,9 +442,21 @@ def test_full_screen(session, velmora, render):
 
 
 def test_full_screen_without_a_window_manager(session, velmora, render):
-    with XSession(manager=False) as bare:
-        with tempfile.TemporaryDirectory(prefix="velmora-x-") as directory:
-            return full_screen_without_a_window_manager(bare, velmora, render, directory)
+    seen = []
+    # A bare X server, and one whose manager was killed: that leaves its _NET_SUPPORTED on the
+    # root window, and the window that _NET_SUPPORTING_WM_CHECK names there gone.
+    for server, killed in (("a bare X server", False), ("its manager killed", True)):
+        with XSession(manager=killed) as bare:
+            if killed:
+                bare.manager.kill()
+                bare.manager.wait()
+            with tempfile.TemporaryDirectory(prefix="velmora-x-") as directory:
+                try:
+                    seen.append(f"{server}: " + full_screen_without_a_window_manager(
+                        bare, velmora, render, directory))
+                except CheckFailed as failure:
+                    raise CheckFailed(f"{server}: {failure}") from None
+    return "; ".join(seen)
 
 
 def full_screen_without_a_window_manager(bare, velmora, render, directory):

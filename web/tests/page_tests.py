@@ -10,6 +10,7 @@ import argparse
 import base64
 import http.server
 import itertools
+import json
 import os
 import shutil
 import subprocess
@@ -69,6 +70,7 @@ options = None  # the command line's folders and programs
 fixtures = None  # the folder of the settings files
 driver = None
 server = None
+another_host = None  # a server on another port: another origin, which the page must never ask
 console_problems = []  # the console's errors and warnings, each with the test that made it
 render_numbers = itertools.count(1)
 
@@ -106,13 +108,24 @@ def describe_rows(rows):
 
 
 class PageAndSettings(http.server.BaseHTTPRequestHandler):
-    """Serves the page's folder and, beside it, the settings files."""
+    """Serves the page's folder and, beside it, the settings files. A folder named without its
+    closing "/" is redirected there, as by file servers."""
 
     # Files served otherwise: a name with the bytes served instead, or None for none at all.
     replaced = {}
+    # Names redirected elsewhere, with where to.
+    redirected = {}
 
     def do_GET(self):
         name = urllib.parse.unquote(urllib.parse.urlsplit(self.path).path.lstrip("/"))
+        folder = name and not name.endswith("/") and os.path.isdir(os.path.join(options.page, name))
+        location = self.redirected.get(name) or (f"/{name}/" if folder else None)
+        if location:
+            self.send_response(301)
+            self.send_header("Location", location)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
         candidates = [os.path.join(options.page, name or "index.html"),
                       os.path.join(fixtures, name)]
         file = next((f for f in candidates if os.path.isfile(f)), None)
@@ -126,6 +139,24 @@ class PageAndSettings(http.server.BaseHTTPRequestHandler):
         self.send_response(200)
         self.send_header("Content-Type",
                          CONTENT_TYPES.get(os.path.splitext(file or name)[1], "text/plain"))
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *arguments):
+        pass
+
+
+class AnotherHost(http.server.BaseHTTPRequestHandler):
+    """Serves paused.txt under any name to any page, and keeps the names asked for."""
+
+    asked = []
+
+    def do_GET(self):
+        self.asked.append(self.path)
+        body = SETTINGS["paused.txt"].encode("latin-1")
+        self.send_response(200)
+        self.send_header("Access-Control-Allow-Origin", "*")
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         self.wfile.write(body)
@@ -158,8 +189,29 @@ def chromium_options(user_data_dir):
         chosen.add_argument(argument)
     if os.geteuid() == 0:
         chosen.add_argument("--no-sandbox")  # chromium's sandbox does not run as root
-    chosen.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+    # The console, and the requests the page makes (requested()).
+    chosen.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
+    chosen.add_experimental_option("perfLoggingPrefs", {"enableNetwork": True, "enablePage": False})
     return chosen
+
+
+def requested():
+    """The addresses that the page has asked for since the last call. A redirection the server
+    answered with is not among them (nor whether the browser followed it)."""
+    messages = (json.loads(entry["message"])["message"] for entry in driver.get_log("performance"))
+    return [message["params"]["request"]["url"] for message in messages
+            if message["method"] == "Network.requestWillBeSent" and
+            "redirectResponse" not in message["params"]]
+
+
+def requested_elsewhere():
+    """What the page has asked of hosts other than its own server since the last call: the
+    addresses it asked for, and the names that another host of ours was asked for."""
+    page_server = host_address(server) + "/"
+    addresses = [url for url in requested() if not url.startswith(page_server) and
+                 urllib.parse.urlsplit(url).scheme in ("http", "https", "ws", "wss", "ftp")]
+    names, AnotherHost.asked[:] = AnotherHost.asked[:], []
+    return addresses + names
 
 
 def set_page_size(width, height):
@@ -169,8 +221,12 @@ def set_page_size(width, height):
     driver.set_window_size(width + frame[0], height + frame[1])
 
 
+def host_address(http_server):
+    return f"http://127.0.0.1:{http_server.server_address[1]}"
+
+
 def setUpModule():
-    global fixtures, driver, server
+    global fixtures, driver, server, another_host
     shutil.rmtree(options.out, ignore_errors=True)
     fixtures = os.path.join(options.out, "settings")
     os.makedirs(fixtures)
@@ -179,10 +235,14 @@ def setUpModule():
             f.write(text.encode("latin-1"))
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), PageAndSettings)
     threading.Thread(target=server.serve_forever, daemon=True).start()
+    another_host = http.server.ThreadingHTTPServer(("127.0.0.1", 0), AnotherHost)
+    threading.Thread(target=another_host.serve_forever, daemon=True).start()
+    PageAndSettings.redirected["moved.txt"] = f"{host_address(another_host)}/paused.txt"
     profile = tempfile.TemporaryDirectory(prefix="velmora-chromium-")
     unittest.addModuleCleanup(profile.cleanup)
-    unittest.addModuleCleanup(server.server_close)
-    unittest.addModuleCleanup(server.shutdown)
+    for each in (server, another_host):
+        unittest.addModuleCleanup(each.server_close)
+        unittest.addModuleCleanup(each.shutdown)
     service = LoopbackService(options.chromedriver,
                       log_path=os.path.join(options.out, "chromedriver.log"))
     driver = webdriver.Chrome(service=service, options=chromium_options(profile.name))
@@ -197,13 +257,14 @@ class PageTest(unittest.TestCase):
     expected_in_console = ()
 
     def tearDown(self):
+        requested()  # not kept for the next test
         for entry in driver.get_log("browser"):
             if entry["level"] in ("WARNING", "SEVERE") and not any(
                     text in entry["message"] for text in self.expected_in_console):
                 console_problems.append(f"{self.id()}: {entry['level']}: {entry['message']}")
 
     def open_page(self, query=""):
-        driver.get(f"http://127.0.0.1:{server.server_address[1]}/{query}")
+        driver.get(f"{host_address(server)}/{query}")
         self.wait_for(lambda: self.state() == "running", "the page does not start the program")
 
     @staticmethod
@@ -272,6 +333,17 @@ class PageTest(unittest.TestCase):
                 return now
             time.sleep(POLL_SECONDS)
         self.fail("the picture does not move")
+
+    def run_again(self):
+        """Clicks Run again and waits until the program has started afresh."""
+        driver.execute_script("""
+        const create = window.createVelmora;
+        window.startsAgain = 0;
+        window.createVelmora = (settings) => { ++window.startsAgain; return create(settings); };
+        """)
+        self.click("restart")
+        self.wait_for(lambda: driver.execute_script("return window.startsAgain") == 1 and
+                      self.state() == "running", "Run again does not start the program afresh")
 
     def press_until_ended(self, key, name):
         """"Hit any key" throws away the keys pressed during its first short pause, so the key is
@@ -461,7 +533,7 @@ class Notes(PageTest):
         self.assertIn("No settings file nope.txt", missing)
         self.assertIn("404", missing)
         self.assertIn("defaults", missing)
-        self.assertEqual(pace, "velmora: VELMORA_FPS takes a whole number from 0 to 1000, "
+        self.assertEqual(pace, "velmora: ?fps= takes a whole number from 0 to 1000 or refresh, "
                                "not 'fast'")
         self.open_page("?settings=paused.txt&fps=30")
         self.wait_for(self.paused_shown, "the program does not come to its first poll")
@@ -485,6 +557,96 @@ class Notes(PageTest):
         driver.get("file://" + os.path.join(options.page, "index.html"))
         self.wait_for(lambda: self.state() == "unserved", "the page waits for nothing")
         self.assertIn("python3 -m http.server", self.status())
+        self.assertIn("velmora.html", self.status())
+
+
+class Addresses(PageTest):
+    expected_in_console = ("the server responded with a status of 404",)
+
+    def test_a_file_beside_the_page_is_read_any_other_name_gets_a_note_and_no_request(self):
+        examples = os.path.join(options.page, "examples", "paused.txt")
+        runs_with = [  # a name, and the file it names (None: one that does not start paused)
+            ("./examples/paused.txt", examples),
+            ("examples/../examples/paused.txt", examples),
+            ("examples\\paused.txt", examples),
+            ("examples//./paused.txt", examples),
+            ("tmp/../paused.txt", "paused.txt"),
+            ("  paused.txt ", "paused.txt"),
+            ("tmp/../index.html", None),
+        ]
+        outside = "only a file beside this page is read"
+        elsewhere = host_address(another_host)[len("http:"):]
+        runs_on_defaults = [  # a name, and why it names no file (all of them paused.txt, if read)
+            ("examples/", "a folder, not a file"),
+            ("examples/..", "a folder, not a file"),
+            (".", "a folder, not a file"),
+            ("examples", "the server answers with a redirection"),
+            ("moved.txt", "the server answers with a redirection"),  # to another host
+            ("nope.txt", "the server answered 404"),
+            ("/", outside),
+            ("/paused.txt", outside),
+            ("../paused.txt", outside),
+            ("examples/../../paused.txt", outside),
+            ("http://example.com/paused.txt", outside),
+            ("HTTPS://example.com/paused.txt", outside),
+            ("//example.org/paused.txt", outside),
+            (f"http:{elsewhere}/paused.txt", outside),
+            (f"{elsewhere}/paused.txt", outside),
+            ("\\\\" + elsewhere[2:] + "\\paused.txt", outside),
+            (f"{host_address(server)}/paused.txt", outside),  # an address, not a name
+            ("data:,PAUSED=YES", outside),
+            ("data:text/plain;base64,UEFVU0VEPVlFUw0K", outside),
+        ]
+        requested_elsewhere()
+        for name, file in runs_with:
+            with self.subTest(name):
+                expected = file and render(file)[0]
+                self.open_page("?settings=" + urllib.parse.quote(name, safe=""))
+                for run in ("first run", "run again"):
+                    if run == "run again":
+                        self.run_again()
+                    if expected:
+                        self.wait_for_canvas(expected, f"{file} ({run})")
+                    else:
+                        self.wait_for_movement(self.canvas())
+                    self.assertEqual(self.notes(), [], run)
+                    self.assertIn(f"with {name}", self.status())
+        for name, why in runs_on_defaults:
+            with self.subTest(name):
+                self.open_page("?settings=" + urllib.parse.quote(name, safe=""))
+                for run in ("first run", "run again"):
+                    if run == "run again":
+                        self.run_again()
+                    self.wait_for_movement(self.canvas())
+                    self.assertEqual(requested_elsewhere(), [])
+                    self.assertEqual(self.notes(), [f"No settings file {name} ({why}): the program "
+                                                    "runs on its defaults."], run)
+
+
+class Pace(PageTest):
+    # Counts the pictures the page puts on its canvas and the refreshes of the display.
+    COUNT = """
+    window.pictures = window.refreshes = 0;
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function (...image) {
+      ++window.pictures;
+      return put.apply(this, image);
+    };
+    requestAnimationFrame(function refreshed() {
+      ++window.refreshes;
+      requestAnimationFrame(refreshed);
+    });
+    """
+
+    def test_fps_refresh_shows_one_picture_per_refresh_of_the_display(self):
+        self.open_page("?fps=refresh")
+        driver.execute_script(self.COUNT)
+        time.sleep(2)
+        pictures, refreshes = driver.execute_script("return [window.pictures, window.refreshes]")
+        self.assertEqual(self.notes(), [])
+        self.assertGreater(refreshes, 20)
+        self.assertLessEqual(abs(pictures - refreshes), 3,
+                             f"{pictures} pictures, {refreshes} refreshes")
 
 
 class Accessibility(PageTest):
@@ -513,13 +675,17 @@ class ProgramNotLoaded(PageTest):
                              ("velmora.wasm", b"\0asm\x01\0\0\0 not a program")):
             with self.subTest(name, broken=served is not None):
                 PageAndSettings.replaced = {name: served}
-                driver.get(f"http://127.0.0.1:{server.server_address[1]}/")
+                driver.get(host_address(server) + "/")
                 self.wait_for(lambda: self.state() == "failed",
                               f"the page says {self.state()}: {self.status()}")
                 self.assertIn(name, self.status())
 
 
 class Layout(PageTest):
+    WIDE = (("laptop", 1366, 657), ("phone-landscape", 844, 390))
+    NARROW = ((960, 720), (1024, 768), (1280, 1024), (600, 900))
+    expected_in_console = ("the server responded with a status of 404",)
+
     def tearDown(self):
         set_page_size(PAGE_WIDTH, PAGE_HEIGHT)
         super().tearDown()
@@ -530,7 +696,7 @@ class Layout(PageTest):
             "return [r.left, r.top, r.width, r.height]", element)
 
     def test_a_laptop_has_the_settings_beside_the_picture_and_a_phone_a_large_picture(self):
-        for name, width, height in (("laptop", 1366, 657), ("phone-landscape", 844, 390)):
+        for name, width, height in self.WIDE:
             with self.subTest(name):
                 set_page_size(width, height)
                 self.open_page()
@@ -548,7 +714,7 @@ class Layout(PageTest):
                     self.assertLessEqual(top + box_height, height, "the settings are out of sight")
 
     def test_a_window_no_wider_than_3_to_2_has_the_whole_picture_in_4_to_3_above_the_panel(self):
-        for width, height in ((960, 720), (1024, 768), (1280, 1024), (600, 900)):
+        for width, height in self.NARROW:
             with self.subTest(f"{width} x {height}"):
                 set_page_size(width, height)
                 self.open_page()
@@ -560,6 +726,27 @@ class Layout(PageTest):
                 _, status_top, _, status_height = self.box("status")
                 self.assertGreaterEqual(status_top, top + picture_height, "the status is on it")
                 self.assertLessEqual(status_top + status_height, height, "no status in sight")
+
+    # The width of what the page and the side panel hold, and the width they show.
+    WIDTHS = """
+    const panel = document.getElementById('panel');
+    const page = document.documentElement;
+    return [[panel.scrollWidth, panel.clientWidth], [page.scrollWidth, page.clientWidth]];
+    """
+
+    def test_nothing_runs_past_the_side_of_the_page_or_the_panel_so_neither_scrolls_sideways(self):
+        long_name = "a_settings_file_with_a_name_" + "that_goes_on_" * 12 + ".txt"  # one word
+        wide = [(width, height) for _, width, height in self.WIDE]
+        sizes = [(1280, 800), *wide, *self.NARROW]
+        for width, height in sizes:
+            with self.subTest(f"{width} x {height}"):
+                set_page_size(width, height)
+                self.open_page("?settings=" + long_name)  # with a note that quotes it
+                self.wait_for(lambda: self.notes(), "no note")
+                self.screenshot(f"sideways-{width}x{height}.png")
+                panel, page = driver.execute_script(self.WIDTHS)
+                self.assertLessEqual(panel[0], panel[1], "the panel scrolls sideways")
+                self.assertLessEqual(page[0], page[1], "the page scrolls sideways")
 
 
 def type_settings():
@@ -605,6 +792,46 @@ class Settings(PageTest):
                 self.assertIn("edited.txt", self.status())
 
 
+class OneFilePage(PageTest):
+    """velmora.html alone in a folder, opened from the disk."""
+
+    def setUp(self):
+        folder = os.path.join(options.out, "one-file")
+        os.makedirs(folder, exist_ok=True)
+        self.page = os.path.join(folder, "velmora.html")
+        shutil.copy(os.path.join(options.page, "velmora.html"), self.page)
+
+    def open_one_file(self, query=""):
+        driver.get(f"file://{self.page}{query}")
+        self.wait_for(lambda: self.state() == "running",
+                      f"the page says {self.state()}: {self.status()}")
+
+    def test_runs_with_its_examples_the_settings_box_and_a_file_chosen_reading_nothing_else(self):
+        expected, _ = render(os.path.join(options.page, "examples", "paused.txt"))
+        self.open_one_file("?settings=examples/paused.txt")
+        self.wait_for_canvas(expected, "examples/paused.txt")
+        self.screenshot("one-file-paused.png")
+        self.press(Keys.TAB)
+        self.wait_for_movement(expected)
+        self.press(Keys.SPACE)
+        self.wait_for(lambda: self.state() == "ended", "the program does not end on Space")
+        driver.find_element(By.ID, "run-again").click()
+        self.wait_for_canvas(expected, "the paused picture of the second run")
+
+        for file, give in (("paused-typed.txt", type_settings),
+                           ("paused-rotating.txt", open_settings_file)):
+            with self.subTest(file):
+                give()
+                self.wait_for_canvas(render(file)[0], file)
+
+        self.open_one_file("?settings=nope.txt")
+        self.wait_for_movement(self.canvas())
+        self.assertEqual(self.notes(), ["No settings file nope.txt (this page holds no such file): "
+                                        "the program runs on its defaults."])
+        self.assertEqual([url for url in requested() if not url.startswith(f"file://{self.page}")
+                          and not url.startswith("data:")], [])
+
+
 class FailureReport(PageTest):
     def wait_for_output(self, text):
         self.wait_for(lambda: self.output() == text,
@@ -647,7 +874,8 @@ class Console(unittest.TestCase):
 def load_tests(loader, tests, pattern):
     """The console is looked at last, once every page has been used."""
     cases = (PausedRun, OutOfSight, KeysWithModifiers, Buttons, BrowserShortcuts, Settings, Notes,
-             Accessibility, ProgramNotLoaded, Layout, FailureReport, Console)
+             Accessibility, ProgramNotLoaded, Addresses, Pace, Layout, OneFilePage, FailureReport,
+             Console)
     return unittest.TestSuite(loader.loadTestsFromTestCase(case) for case in cases)
 
 
