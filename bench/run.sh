@@ -48,7 +48,7 @@ measure present-pacing python3 bench/present_pacing.py build-bench/tools/velmora
   build-bench/bench/libvelmora_present_times.so ROWS
 # The terminal's bytes a second and share of a core, through a pseudo-terminal.
 measure terminal-output python3 bench/terminal_output.py build-bench/tools/velmora ROWS \
-  symbols sixel kitty
+  symbols sixel kitty rotating
 measure gif-size python3 bench/gif_size.py build-bench/tools/velmora-render \
   build-bench/bench/velmora_full_frames ROWS
 # Debian's python3, which has selenium.

@@ -3,9 +3,12 @@
 core, through a pseudo-terminal at the default pace, over SECONDS seconds running (five
 swell-and-shrink cycles of the figure) and SECONDS seconds paused, in each picture mode: character
 cells in a 160 x 50 terminal, pixels in an 80 x 31 one of 8 x 16 pixel cells, where the picture
-is 640 x 480. Writes rows of bench/run.sh's table as JSON.
+is 640 x 480. "rotating" is character cells with examples/rotating.txt, whose palette turns every
+frame: there the frames the terminal got a second count too. Writes rows of bench/run.sh's table
+as JSON.
 
-    terminal_output.py VELMORA ROWS_JSON [MODE...]    # modes: symbols (default), sixel, kitty
+    terminal_output.py VELMORA ROWS_JSON [MODE...]  # modes: symbols (default), sixel, kitty,
+                                                    # rotating
 """
 
 import fcntl
@@ -22,7 +25,12 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
 from checks import run_script  # noqa: E402  (needs the path)
 
-SIZES = {"symbols": (160, 50), "sixel": (80, 31), "kitty": (80, 31)}  # columns, rows
+SIZES = {"symbols": (160, 50), "sixel": (80, 31), "kitty": (80, 31),
+         "rotating": (160, 50)}  # columns, rows
+ROTATING = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "examples",
+                        "rotating.txt")
+# Where each frame of the rotating palette starts: at the picture's first cell, 14 columns in.
+FIRST_CELL = b"\x1b[1;14H"
 CELL_WIDTH, CELL_HEIGHT = 8, 16  # the pixels the pseudo-terminal says a cell has
 SECONDS = 10
 CLK_TCK = os.sysconf("SC_CLK_TCK")
@@ -42,29 +50,37 @@ class Terminal:
         columns, rows = SIZES[mode]
         size = struct.pack("HHHH", rows, columns, columns * CELL_WIDTH, rows * CELL_HEIGHT)
         fcntl.ioctl(slave, termios.TIOCSWINSZ, size)
-        env = dict(os.environ, VELMORA_TERMINAL="1", VELMORA_TERMINAL_MODE=mode,
+        picture = "symbols" if mode == "rotating" else mode
+        env = dict(os.environ, VELMORA_TERMINAL="1", VELMORA_TERMINAL_MODE=picture,
                    TERM="xterm-256color", COLORTERM="truecolor")
         env.pop("VELMORA_FPS", None)
-        self.process = subprocess.Popen([velmora], stdin=slave, stdout=slave, stderr=slave,
+        command = [velmora, ROTATING] if mode == "rotating" else [velmora]
+        self.process = subprocess.Popen(command, stdin=slave, stdout=slave, stderr=slave,
                                         env=env, start_new_session=True)
         os.close(slave)
-        self.count = 0
+        self.count = self.frames = 0
+        self.tail = b""
 
     def read_for(self, seconds):
         end = time.monotonic() + seconds
         while (left := end - time.monotonic()) > 0:
             if select.select([self.master], [], [], left)[0]:
                 try:
-                    self.count += len(os.read(self.master, 1 << 16))
+                    data = os.read(self.master, 1 << 16)
                 except OSError:
                     return
+                self.count += len(data)
+                self.frames += (self.tail + data).count(FIRST_CELL)
+                self.tail = data[-(len(FIRST_CELL) - 1):]
 
     def measure(self, seconds):
-        """(bytes a second, share of a core) over the next `seconds`."""
-        count, cpu, started = self.count, cpu_seconds(self.process.pid), time.monotonic()
+        """(bytes a second, share of a core, frames a second) over the next `seconds`."""
+        count, frames = self.count, self.frames
+        cpu, started = cpu_seconds(self.process.pid), time.monotonic()
         self.read_for(seconds)
         elapsed = time.monotonic() - started
-        return (self.count - count) / elapsed, (cpu_seconds(self.process.pid) - cpu) / elapsed
+        return ((self.count - count) / elapsed, (cpu_seconds(self.process.pid) - cpu) / elapsed,
+                (self.frames - frames) / elapsed)
 
     def type(self, keys):
         os.write(self.master, keys)
@@ -82,15 +98,27 @@ LIMITS = {  # running bytes a second, running share of a core
     "symbols": (300_000, 0.05),
     "sixel": (None, None),
     "kitty": (None, None),
+    "rotating": (None, 0.25),
 }
+ROTATING_FRAMES = 70  # a second: the default pace
 
 
 def rows_of(mode, running, paused):
     columns, rows = SIZES[mode]
     where = f"velmora in a {columns} x {rows} terminal ({mode}), default pace"
-    (rate, cpu), (paused_rate, paused_cpu) = running, paused
+    rotating = f"velmora in a {columns} x {rows} terminal, symbols, rotating palette"
+    (rate, cpu, frames), (paused_rate, paused_cpu, _) = running, paused
     byte_limit, cpu_limit = LIMITS[mode]
     rows = []
+    if mode == "rotating":
+        where = rotating
+        rows.append({"figure": f"{where}: {frames:.1f} frames a second ({rate / 1e6:.1f} MB/s)",
+                     "limit": f"{ROTATING_FRAMES} frames a second",
+                     "ratio": ROTATING_FRAMES / max(frames, 0.1), "target": "<= 1"})
+        rows.append({"figure": f"{where}: CPU ({cpu:.1%} of a core)",
+                     "limit": f"{cpu_limit:.0%} of one core", "ratio": cpu / cpu_limit,
+                     "target": "<= 1"})
+        return rows
     if byte_limit:
         rows.append({"figure": f"{where}, running: {rate / 1000:.0f} KB written a second",
                      "limit": f"{byte_limit // 1000} KB a second", "ratio": rate / byte_limit,

@@ -4,6 +4,9 @@
 #include <semaphore.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <initializer_list>
@@ -20,6 +23,23 @@ constexpr std::chrono::seconds kGrace(1);
 volatile std::sig_atomic_t signalled = 0;
 sem_t quitting;
 
+// The terminal to give back: written by the program's thread while `armed` is false.
+struct GiveBack {
+  int input = -1;
+  termios modes{};
+  int output = -1;
+  std::array<char, kMostGivenBack> bytes{};
+  std::size_t size = 0;
+};
+GiveBack giveBack;
+std::atomic<bool> armed{false};
+
+void giveTerminalBack() {
+  if (!armed.load()) return;
+  tcsetattr(giveBack.input, TCSANOW, &giveBack.modes);
+  if (giveBack.output >= 0) (void)::write(giveBack.output, giveBack.bytes.data(), giveBack.size);
+}
+
 extern "C" void noteQuitSignal(int) {
   signalled = 1;
   sem_post(&quitting);
@@ -30,6 +50,7 @@ void endWhateverWaits() {
   while (sem_wait(&quitting) != 0) {
   }
   std::this_thread::sleep_for(kGrace);
+  giveTerminalBack();
   _exit(0);
 }
 
@@ -61,5 +82,17 @@ void catchQuitSignals() {
 }
 
 bool quitSignalled() { return signalled != 0; }
+
+void giveBackOnForcedEnd(int input, const termios& modes, int output, std::string_view bytes) {
+  armed.store(false);
+  giveBack.input = input;
+  giveBack.modes = modes;
+  giveBack.output = output;
+  giveBack.size = std::min(bytes.size(), kMostGivenBack);
+  std::copy_n(bytes.begin(), giveBack.size, giveBack.bytes.begin());
+  armed.store(true);
+}
+
+void nothingToGiveBack() { armed.store(false); }
 
 }  // namespace velmora

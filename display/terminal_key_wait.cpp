@@ -9,6 +9,8 @@
 #include <csignal>
 #include <ctime>
 
+#include "display/quit_signals.h"
+
 namespace velmora {
 namespace {
 
@@ -55,6 +57,7 @@ void awaitTerminalKey(int fd, std::chrono::milliseconds pause, bool (*stop)()) {
   keys.c_cc[VMIN] = 1;
   keys.c_cc[VTIME] = 0;
   tcsetattr(fd, TCSANOW, &keys);
+  giveBackOnForcedEnd(fd, saved, -1, {});
   {
     const SignalsLetInWhileAsleep signals;
     const Clock::time_point pauseEnd = Clock::now() + pause;
@@ -70,6 +73,7 @@ void awaitTerminalKey(int fd, std::chrono::milliseconds pause, bool (*stop)()) {
     }
   }
   tcsetattr(fd, TCSAFLUSH, &saved);
+  nothingToGiveBack();
 }
 
 }  // namespace velmora

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "display/terminal/cell_picture.h"
 #include "offscreen_run.h"
+#include "temporary_directory.h"
+#include "terminal/cell_rendering.h"
 
 namespace velmora {
 namespace {
@@ -59,6 +63,47 @@ TEST_P(Animation, CellsMadeAgainFromChangesAreThoseOfTheWholePicture) {
   }
 }
 
+// With the palette turning every frame, cells whose pixels stayed keep their symbols and are only
+// coloured anew: a whole conversion picks other symbols for some of them (cells of near colours,
+// where several symbols fit almost as well), so the pictures are compared with the screen they
+// show. The cells coloured anew must stand nearly as close to it as the whole conversion's (they
+// stood within 1.4 times its difference when measured), and their colours be exactly those chafa
+// gives their symbols.
+TEST_P(Animation, CellsColouredAnewWhenOnlyThePaletteTurns) {
+  const TemporaryDirectory temporary;
+  const std::string settings = (temporary.path() / "rotating.txt").string();
+  std::ofstream(settings, std::ios::binary) << "ROTATECOLORS=YES\r\n";
+  const CellFrame& frame = GetParam();
+  CellPicture kept(CellColours::kDirect);
+  std::vector<Cell> keptCells;
+  for (std::uint64_t frames = 1; frames <= 140; ++frames) {
+    OffscreenRun run;
+    run.run(frames, settings);
+    kept.paint(run.screen, frame, keptCells);
+    if (frames % 35 != 0) continue;
+    CellPicture whole(CellColours::kDirect);
+    std::vector<Cell> wholeCells;
+    whole.paint(run.screen, frame, wholeCells);
+    const auto screen = scaledScreen(run.screen, frame);
+    const double keptDifference = meanDifference(drawnCells(keptCells, frame), screen);
+    const double wholeDifference = meanDifference(drawnCells(wholeCells, frame), screen);
+    int otherSymbols = 0;
+    int sameSymbolOtherColours = 0;
+    for (std::size_t i = 0; i < wholeCells.size(); ++i) {
+      otherSymbols += keptCells[i].symbol != wholeCells[i].symbol;
+      sameSymbolOtherColours +=
+          keptCells[i].symbol == wholeCells[i].symbol && keptCells[i] != wholeCells[i];
+    }
+    std::printf(
+        "after %llu frames: %d of %zu cells of other symbols; %.3f and %.3f levels from "
+        "the screen\n",
+        static_cast<unsigned long long>(frames), otherSymbols, wholeCells.size(), keptDifference,
+        wholeDifference);
+    EXPECT_EQ(sameSymbolOtherColours, 0) << "after " << frames << " frames";
+    EXPECT_LE(keptDifference, wholeDifference * 1.5) << "after " << frames << " frames";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Frames, Animation,
                          testing::Values(letterbox(160, 50, 1, 2), letterbox(80, 24, 1, 2),
                                          letterbox(61, 17, 1, 2)));
@@ -69,19 +114,19 @@ TEST(CellWriter, WritesOnlyTheCellsThatChanged) {
   const auto terminal = detectTerminal(environment);
   CellWriter writer;
   const Cell blank{U' ', 0, 0};
-  writer.cleared(4, 2, blank);
+  writer.cleared({4, 2}, blank);
   std::vector<Cell> cells(8, blank);
   std::string bytes;
-  writer.write(cells, terminal.get(), CellColours::kIndexed, bytes);
+  writer.write(cells, terminal.get(), CellColours::k256, bytes);
   EXPECT_EQ(bytes, "") << "nothing changed";
 
   cells[5] = {U'\u2580', 9, 16};  // an upper half block in the second row
-  writer.write(cells, terminal.get(), CellColours::kIndexed, bytes);
+  writer.write(cells, terminal.get(), CellColours::k256, bytes);
   EXPECT_NE(bytes.find("\xe2\x96\x80"), std::string::npos);
   EXPECT_EQ(bytes.find(' '), std::string::npos) << "an unchanged cell was written: " << bytes;
 
   bytes.clear();
-  writer.write(cells, terminal.get(), CellColours::kIndexed, bytes);
+  writer.write(cells, terminal.get(), CellColours::k256, bytes);
   EXPECT_EQ(bytes, "") << "the cell is shown already";
 }
 

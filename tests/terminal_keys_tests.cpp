@@ -182,7 +182,8 @@ TEST(TerminalQuestion, ASignalDuringTheWaitDoesNotLoseTheAnswer) {
   });
   char term[] = "TERM=xterm";
   char* environment[] = {term, nullptr};
-  const TerminalMode mode = askTerminal(answer[0], question[1], environment);
+  std::string typed;
+  const TerminalMode mode = askTerminal(answer[0], question[1], environment, typed);
   terminal.join();
   sigaction(SIGUSR1, &before, nullptr);
   for (const int end : {question[0], question[1], answer[0], answer[1]}) close(end);

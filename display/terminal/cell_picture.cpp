@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <type_traits>
 
 #include "display/terminal/chafa_sequence.h"
@@ -60,6 +61,20 @@ std::vector<int> nearestPixels(int screenSize, int cellCount,
   return nearest;
 }
 
+ChafaCanvasMode canvasMode(CellColours colours) {
+  switch (colours) {
+    case CellColours::kDirect:
+      return CHAFA_CANVAS_MODE_TRUECOLOR;
+    case CellColours::k256:
+      return CHAFA_CANVAS_MODE_INDEXED_240;
+    case CellColours::k16:
+      return CHAFA_CANVAS_MODE_INDEXED_16;
+    case CellColours::k8:
+      break;
+  }
+  return CHAFA_CANVAS_MODE_INDEXED_8;
+}
+
 // A blank shows only its background and a full block only its foreground: the other colour, which
 // chafa leaves to chance, is made the same, so that equal-looking cells are equal.
 Cell shownColours(Cell cell) {
@@ -69,6 +84,61 @@ Cell shownColours(Cell cell) {
 }
 
 }  // namespace
+
+std::optional<std::uint64_t> symbolCoverage(char32_t symbol) {
+  constexpr std::uint64_t kRow = 0xFF;
+  constexpr std::uint64_t kColumn = 0x0101010101010101;
+  const auto rows = [](int first, int end) {  // rows first...end - 1
+    return end - first == 8 ? ~std::uint64_t{0}
+                            : ((std::uint64_t{1} << (8 * (end - first))) - 1) << (8 * first);
+  };
+  const auto columns = [](int first, int end) {
+    std::uint64_t mask = 0;
+    for (int column = first; column < end; ++column) mask |= kColumn << column;
+    return mask;
+  };
+  // Quadrants: upper left, upper right, lower left, lower right.
+  const std::uint64_t quadrant[4] = {rows(0, 4) & columns(0, 4), rows(0, 4) & columns(4, 8),
+                                     rows(4, 8) & columns(0, 4), rows(4, 8) & columns(4, 8)};
+  if (symbol == U' ') return 0;
+  if (symbol == U'\u2580') return rows(0, 4);
+  if (symbol >= U'\u2581' && symbol <= U'\u2588') {
+    return rows(8 - static_cast<int>(symbol - U'\u2580'), 8);
+  }
+  if (symbol >= U'\u2589' && symbol <= U'\u258F') {
+    return columns(0, static_cast<int>(U'\u2590' - symbol));
+  }
+  switch (symbol) {
+    case U'\u2590':
+      return columns(4, 8);
+    case U'\u2594':
+      return kRow;
+    case U'\u2595':
+      return columns(7, 8);
+    case U'\u2596':
+      return quadrant[2];
+    case U'\u2597':
+      return quadrant[3];
+    case U'\u2598':
+      return quadrant[0];
+    case U'\u2599':
+      return quadrant[0] | quadrant[2] | quadrant[3];
+    case U'\u259A':
+      return quadrant[0] | quadrant[3];
+    case U'\u259B':
+      return quadrant[0] | quadrant[1] | quadrant[2];
+    case U'\u259C':
+      return quadrant[0] | quadrant[1] | quadrant[3];
+    case U'\u259D':
+      return quadrant[1];
+    case U'\u259E':
+      return quadrant[1] | quadrant[2];
+    case U'\u259F':
+      return quadrant[1] | quadrant[2] | quadrant[3];
+    default:
+      return std::nullopt;
+  }
+}
 
 void ChafaRelease::operator()(ChafaCanvas* canvas) const { chafa_canvas_unref(canvas); }
 void ChafaRelease::operator()(ChafaCanvasConfig* config) const {
@@ -80,10 +150,6 @@ void ChafaRelease::operator()(ChafaTermInfo* terminal) const { chafa_term_info_u
 ChafaPointer<ChafaTermInfo> detectTerminal(char** environment) {
   return ChafaPointer<ChafaTermInfo>(
       chafa_term_db_detect(chafa_term_db_get_default(), environment));
-}
-
-bool takesDirectColours(ChafaTermInfo* terminal) {
-  return chafa_term_info_have_seq(terminal, CHAFA_TERM_SEQ_SET_COLOR_FGBG_DIRECT) != FALSE;
 }
 
 void addMissingSequences(ChafaTermInfo* terminal) {
@@ -121,9 +187,7 @@ CellPicture::CellPicture(CellColours colours)
       symbols_.get(),
       static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
   ChafaCanvasConfig* config = config_.get();
-  chafa_canvas_config_set_canvas_mode(config, colours == CellColours::kDirect
-                                                  ? CHAFA_CANVAS_MODE_TRUECOLOR
-                                                  : CHAFA_CANVAS_MODE_INDEXED_240);
+  chafa_canvas_config_set_canvas_mode(config, canvasMode(colours));
   chafa_canvas_config_set_symbol_map(config, symbols_.get());
   // Each cell from its own pixels alone, so that a cell made on its own is the one a whole
   // picture would have.
@@ -132,14 +196,16 @@ CellPicture::CellPicture(CellColours colours)
 }
 
 Cell CellPicture::blackCell() const {
-  const std::int32_t black = colours_ == CellColours::kDirect ? 0 : kIndexedBlack;
+  const std::int32_t black = colours_ == CellColours::kDirect ? 0
+                             : colours_ == CellColours::k256  ? kIndexedBlack
+                                                              : 0;
   return {U' ', black, black};
 }
 
 void CellPicture::paint(const Screen& screen, const CellFrame& frame, std::vector<Cell>& cells) {
   if (frame != frame_ || !shown_) start(frame);
   if (frame.width > 0 && frame.height > 0) {
-    markChanges(screen);
+    if (markChanges(screen)) recolourUnchanged(screen);
     // In strips of up to a picture row of cells, each strip one call of chafa's.
     const auto strip = static_cast<std::size_t>(frame_.width);
     for (std::size_t first = 0; first < changedCells_.size(); first += strip) {
@@ -183,16 +249,21 @@ void CellPicture::start(const CellFrame& frame) {
   screenRowOf_ = nearestPixels(kScreenHeight, height, cellsOfRow_);
 }
 
-// Marks the cells that show pixels or palette registers that changed, and takes them as shown.
-void CellPicture::markChanges(const Screen& screen) {
-  if (!shown_ || shown_->palette != screen.palette) {
+// Marks the cells that show pixels that changed, and takes the screen as shown. When the palette
+// changed too: true if the other cells are to be coloured anew in their shapes, else (in indexed
+// colours, which chafa picks by its own measure) every cell is marked.
+bool CellPicture::markChanges(const Screen& screen) {
+  const bool paletteChanged = !shown_ || shown_->palette != screen.palette;
+  if (paletteChanged) {
     for (int i = 0; i < kPaletteSize; ++i) {
       const ShownColour colour = shownColour(screen.palette[i]);
       colourOf_[i] = {colour.r, colour.g, colour.b, 0xFF};
     }
+  }
+  if (!shown_ || (paletteChanged && colours_ != CellColours::kDirect)) {
     for (std::size_t cell = 0; cell < changed_.size(); ++cell) markCell(cell);
     shown_ = screen;
-    return;
+    return false;
   }
   for (int y = 0; y < kScreenHeight; ++y) {
     const std::uint8_t* now = &screen.pixels[static_cast<std::size_t>(y) * kScreenWidth];
@@ -205,6 +276,47 @@ void CellPicture::markChanges(const Screen& screen) {
       }
     }
     std::copy(now, now + kScreenWidth, before);
+  }
+  shown_->palette = screen.palette;
+  return paletteChanged;
+}
+
+// The cells not marked keep their symbols and take the mean of their pixels' new colours on
+// either side of it, as chafa works out a symbol's colours; a cell of any other symbol is marked.
+void CellPicture::recolourUnchanged(const Screen& screen) {
+  for (std::size_t cell = 0; cell < changed_.size(); ++cell) {
+    if (changed_[cell] != 0) continue;
+    Cell& shown = pictureCells_[cell];
+    const std::optional<std::uint64_t> covered = symbolCoverage(shown.symbol);
+    if (!covered) {
+      markCell(cell);
+      continue;
+    }
+    std::array<std::array<int, 3>, 2> sums{};  // background, foreground
+    std::array<int, 2> counts{};
+    const int column = static_cast<int>(cell) % frame_.width;
+    const int row = static_cast<int>(cell) / frame_.width;
+    for (int y = 0; y < kCellPixels; ++y) {
+      const std::uint8_t* from =
+          &screen.pixels[static_cast<std::size_t>(screenRowOf_[row * kCellPixels + y]) *
+                         kScreenWidth];
+      const int* screenColumn = &screenColumnOf_[static_cast<std::size_t>(column) * kCellPixels];
+      for (int x = 0; x < kCellPixels; ++x) {
+        const int side = static_cast<int>((*covered >> (y * kCellPixels + x)) & 1);
+        const Rgba& colour = colourOf_[from[screenColumn[x]]];
+        for (int channel = 0; channel < 3; ++channel) sums[side][channel] += colour[channel];
+        ++counts[side];
+      }
+    }
+    const auto mean = [&](int side) {
+      if (counts[side] == 0) return 0;
+      std::int32_t rgb = 0;
+      for (int channel = 0; channel < 3; ++channel) {
+        rgb = rgb << 8 | sums[side][channel] / counts[side];
+      }
+      return rgb;
+    };
+    shown = shownColours({shown.symbol, mean(1), mean(0)});
   }
 }
 
@@ -266,9 +378,11 @@ ChafaCanvas* CellPicture::canvasOfWidth(int width) {
   return canvas.get();
 }
 
-void CellWriter::cleared(int columns, int rows, const Cell& blank) {
-  shown_.assign(static_cast<std::size_t>(columns) * rows, blank);
-  columns_ = columns;
+void CellWriter::cleared(const CellFrame& frame, const Cell& blank) {
+  shown_.assign(static_cast<std::size_t>(frame.columns) * frame.rows, blank);
+  columns_ = frame.columns;
+  originColumn_ = frame.originColumn;
+  originRow_ = frame.originRow;
   cursorColumn_ = cursorRow_ = -1;
   penKnown_ = false;
 }
@@ -294,7 +408,7 @@ void CellWriter::write(const std::vector<Cell>& wanted, ChafaTermInfo* terminal,
 
 void CellWriter::moveTo(int column, int row, ChafaTermInfo* terminal, std::string& bytes) {
   if (column == cursorColumn_ && row == cursorRow_) return;
-  appendCursorMove(terminal, column, row, bytes);
+  appendCursorMove(terminal, originColumn_ + column, originRow_ + row, bytes);
   cursorColumn_ = column;
   cursorRow_ = row;
 }
@@ -308,8 +422,12 @@ void CellWriter::setColours(const Cell& cell, ChafaTermInfo* terminal, CellColou
     return static_cast<guint8>((rgb >> shift) & 0xFF);
   };
   appendSequence(bytes, [&](gchar* to) {
-    if (colours == CellColours::kIndexed) {
+    if (colours == CellColours::k256) {
       return chafa_term_info_emit_set_color_fgbg_256(
+          terminal, to, static_cast<guint8>(cell.foreground), static_cast<guint8>(cell.background));
+    }
+    if (colours != CellColours::kDirect) {
+      return chafa_term_info_emit_set_color_fgbg_16(
           terminal, to, static_cast<guint8>(cell.foreground), static_cast<guint8>(cell.background));
     }
     return chafa_term_info_emit_set_color_fgbg_direct(

@@ -40,11 +40,13 @@ struct ChafaRelease {
 template <typename T>
 using ChafaPointer = std::unique_ptr<T, ChafaRelease>;
 
+// The pixels of chafa's 8 x 8 cell that a block symbol covers, a bit each, row by row from the
+// top left; nothing for a symbol other than the block symbols and the blank.
+std::optional<std::uint64_t> symbolCoverage(char32_t symbol);
+
 // What chafa's database of terminals knows of the terminal that `environment` (NAME=VALUE texts,
 // ending in a null) describes through TERM, COLORTERM and the like: the sequences it takes.
 ChafaPointer<ChafaTermInfo> detectTerminal(char** environment);
-// Whether that terminal takes 24-bit colours.
-bool takesDirectColours(ChafaTermInfo* terminal);
 // Adds the sequences of 256 colours and cursor moves that the database does not know for the
 // terminal (the Linux console takes them, showing the nearest of its 16 colours).
 void addMissingSequences(ChafaTermInfo* terminal);
@@ -52,8 +54,8 @@ void addMissingSequences(ChafaTermInfo* terminal);
 // Appends the sequence that moves `terminal`'s cursor to `column` and `row`, counted from 0.
 void appendCursorMove(ChafaTermInfo* terminal, int column, int row, std::string& bytes);
 
-// How a terminal takes colours: 24-bit red, green and blue, or the 256 indexed colours.
-enum class CellColours { kDirect, kIndexed };
+// How a terminal takes colours: 24-bit red, green and blue, or 256, 16 or 8 indexed colours.
+enum class CellColours { kDirect, k256, k16, k8 };
 
 struct Cell {
   char32_t symbol = U' ';
@@ -65,12 +67,14 @@ struct Cell {
 
 // Where the picture lies in the terminal, in cells.
 struct CellFrame {
-  int columns = 0;  // the terminal's
+  int columns = 0;  // the cells drawn: the terminal's, or as many of them as are drawn
   int rows = 0;
-  int left = 0;  // the picture's
+  int left = 0;  // the picture's, among the cells drawn
   int top = 0;
   int width = 0;
   int height = 0;
+  int originColumn = 0;  // where the cells drawn start in the terminal
+  int originRow = 0;
   friend bool operator==(const CellFrame&, const CellFrame&) = default;
 };
 
@@ -84,8 +88,10 @@ class CellPicture {
   explicit CellPicture(CellColours colours);
 
   // Every cell of the terminal, rows top to bottom: the picture in `frame`, black around it. Only
-  // the cells that show pixels or palette registers that changed since the last call are made
-  // again: chafa's symbol matching costs microseconds a cell.
+  // the cells that show pixels that changed since the last call are made again: chafa's symbol
+  // matching costs microseconds a cell. With 24-bit colours, a change of the palette alone
+  // colours the other cells anew in the symbols they have, each side the mean of its pixels'
+  // colours as chafa takes it; in indexed colours it makes every cell again.
   void paint(const Screen& screen, const CellFrame& frame, std::vector<Cell>& cells);
 
   CellColours colours() const { return colours_; }
@@ -94,7 +100,8 @@ class CellPicture {
 
  private:
   void start(const CellFrame& frame);
-  void markChanges(const Screen& screen);
+  bool markChanges(const Screen& screen);
+  void recolourUnchanged(const Screen& screen);
   void markPixel(int x, int y);
   void markCell(std::size_t cell);
   void scaleCell(const Screen& screen, int cell, int at);
@@ -130,8 +137,8 @@ class CellPicture {
 class CellWriter {
  public:
   // The terminal was cleared to `blank` cells (as it is when the picture starts or the terminal
-  // changes size): every cell that is not blank is written again.
-  void cleared(int columns, int rows, const Cell& blank);
+  // changes size): every cell of `frame` that is not blank is written again.
+  void cleared(const CellFrame& frame, const Cell& blank);
   // Appends to `bytes` what turns the cells shown into `wanted`, and takes them as shown.
   void write(const std::vector<Cell>& wanted, ChafaTermInfo* terminal, CellColours colours,
              std::string& bytes);
@@ -143,6 +150,8 @@ class CellWriter {
 
   std::vector<Cell> shown_;
   int columns_ = 0;
+  int originColumn_ = 0;
+  int originRow_ = 0;
   int cursorColumn_ = -1;  // where the next symbol goes; -1: not known
   int cursorRow_ = -1;
   Cell pen_;  // the colours set last

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <tuple>
+#include <utility>
 
 #include "display/terminal/chafa_sequence.h"
 
@@ -20,6 +22,27 @@ ChafaPointer<ChafaTermInfo> protocolSequences(TerminalMode mode) {
 
 // How high a sixel band is at most, in pixels.
 constexpr int kSixelBandPixels = 96;
+// The most pixels a picture is drawn with, whatever the terminal says its cells are: eight of the
+// screen's in each direction.
+constexpr long long kMostWidth = 8LL * kScreenWidth;
+constexpr long long kMostHeight = 8LL * kScreenHeight;
+
+// The pixels of a cell as drawn: the terminal's, or fewer of the same shape when a picture in
+// cells of the terminal's pixels would have more than kMostWidth x kMostHeight.
+std::pair<int, int> drawnCell(const CellFrame& frame, int cellWidth, int cellHeight) {
+  const long long width = static_cast<long long>(frame.width) * cellWidth;
+  const long long height = static_cast<long long>(frame.height) * cellHeight;
+  if (width <= kMostWidth && height <= kMostHeight) return {cellWidth, cellHeight};
+  // The direction that runs over by more decides.
+  if (kMostWidth * height <= kMostHeight * width) {
+    const long long drawnWidth = std::max(kMostWidth / frame.width, 1LL);
+    return {static_cast<int>(drawnWidth),
+            static_cast<int>(std::max(drawnWidth * cellHeight / cellWidth, 1LL))};
+  }
+  const long long drawnHeight = std::max(kMostHeight / frame.height, 1LL);
+  return {static_cast<int>(std::max(drawnHeight * cellWidth / cellHeight, 1LL)),
+          static_cast<int>(drawnHeight)};
+}
 
 // kitty takes an image's pixels in base64 chunks of at most 4096 characters.
 constexpr std::size_t kKittyChunkBytes = 4096 / 4 * 3;
@@ -60,7 +83,8 @@ PixelPicture::PixelPicture(TerminalMode mode, ChafaTermInfo* terminal)
 
 void PixelPicture::paint(const Screen& screen, const CellFrame& frame, int cellWidth,
                          int cellHeight, std::string& bytes) {
-  if (!shown_ || frame != frame_ || cellWidth != cellWidth_ || cellHeight != cellHeight_) {
+  if (!shown_ || frame != frame_ || cellWidth != terminalCellWidth_ ||
+      cellHeight != terminalCellHeight_) {
     start(frame, cellWidth, cellHeight);
   }
   if (frame.width <= 0 || frame.height <= 0) return;
@@ -72,14 +96,20 @@ void PixelPicture::paint(const Screen& screen, const CellFrame& frame, int cellW
 
 void PixelPicture::start(const CellFrame& frame, int cellWidth, int cellHeight) {
   frame_ = frame;
-  cellWidth_ = cellWidth;
-  cellHeight_ = cellHeight;
+  terminalCellWidth_ = cellWidth;
+  terminalCellHeight_ = cellHeight;
+  std::tie(cellWidth_, cellHeight_) = drawnCell(frame, cellWidth, cellHeight);
   shown_.reset();
   // Each sixel image brings a palette of its own: bands of a few cell rows cost less than one a
   // row. Sixel images are drawn in rows of six pixels: a band's image reaches down to the next
-  // multiple of six, with nothing set below the band.
-  bandRows_ = mode_ == TerminalMode::kSixel ? std::max(1, kSixelBandPixels / cellHeight) : 1;
-  bandHeight_ = bandRows_ * cellHeight;
+  // multiple of six, with nothing set below the band. The terminal shows a sixel image at its own
+  // pixels: in cells drawn smaller than the terminal's, bands would not meet, and the picture is
+  // one image. A kitty image is scaled to the cells it covers.
+  const bool smaller = cellHeight_ != cellHeight;
+  bandRows_ = mode_ != TerminalMode::kSixel ? 1
+              : smaller                     ? frame.height
+                                            : std::max(1, kSixelBandPixels / cellHeight_);
+  bandHeight_ = bandRows_ * cellHeight_;
   canvas_.reset();
   lastCanvas_.reset();
 }
@@ -138,8 +168,8 @@ void PixelPicture::sendBand(const Screen& screen, int band, std::string& bytes) 
     }
   }
 
-  const int row = frame_.top + band * bandRows_;
-  appendCursorMove(terminal_, frame_.left, row, bytes);
+  const int row = frame_.originRow + frame_.top + band * bandRows_;
+  appendCursorMove(terminal_, frame_.originColumn + frame_.left, row, bytes);
   if (kitty) {
     // The band's image from before goes, with its data, so that images do not pile up.
     bytes += "\x1b_Ga=d,d=Y,y=" + std::to_string(row + 1) + "\x1b\\";

@@ -7,6 +7,9 @@
 //   PixelPicture picture(TerminalMode::kSixel, terminal);
 //   picture.paint(screen, frame, cellWidth, cellHeight, bytes);
 //
+// The picture is drawn with at most 8 x 320 x 200 pixels, whatever the terminal says its cells
+// are; beyond that in cells of fewer pixels than the terminal's.
+//
 // Sixel images take at most 256 colours, which is all the screen has: chafa's palette of each
 // band is exact, and nothing is dithered.
 #pragma once
@@ -45,7 +48,9 @@ class PixelPicture {
   ChafaPointer<ChafaCanvas> canvas_;      // a band's
   ChafaPointer<ChafaCanvas> lastCanvas_;  // the last band's, when it has fewer rows
   CellFrame frame_;
-  int cellWidth_ = 0;
+  int terminalCellWidth_ = 0;  // a cell's pixels, as the terminal says
+  int terminalCellHeight_ = 0;
+  int cellWidth_ = 0;  // and as drawn: no more pixels in all than kMostWidth x kMostHeight
   int cellHeight_ = 0;
   int bandRows_ = 1;    // cell rows a band
   int bandHeight_ = 0;  // pixels a band

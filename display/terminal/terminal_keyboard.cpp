@@ -34,6 +34,9 @@ std::string TerminalKeyboard::poll() {
   const bool drew = screen_.revision != polledRevision_;
   polledRevision_ = screen_.revision;
   const Clock::time_point now = Clock::now();
+  if (const std::string typed = device_.takeTypedAhead(); !typed.empty()) {
+    keys_.take(typed, now, buffer_);
+  }
   if (drew) {
     waitUntil(pacer_.takeSlot(now), false);
   } else {
@@ -63,6 +66,7 @@ void TerminalKeyboard::awaitAnyKey() {
   buffer_.clear();
   // Any bytes will do, even a sequence that the keystroke texts do not know.
   while (!quitRequested()) {
+    device_.refresh();  // only a stop (SIGTSTP) to answer now
     pollfd typed{STDIN_FILENO, POLLIN, 0};
     if (::poll(&typed, 1, static_cast<int>(kIdleWait.count())) <= 0) continue;
     readInput(Clock::now());

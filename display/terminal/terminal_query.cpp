@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -17,20 +18,12 @@ namespace velmora {
 namespace {
 
 // A kitty graphics query for a one-pixel image (id 31), then the primary device attributes.
-constexpr std::string_view kQuestion = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[c";
+constexpr std::string_view kKittyQuestion = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+constexpr std::string_view kAttributesQuestion = "\x1b[c";
 constexpr std::string_view kKittyAnswer = "\x1b_Gi=31;OK";
+constexpr std::string_view kAttributesAnswer = "\x1b[?";
 // The device status report of the cursor's position.
 constexpr std::string_view kWhereIsTheCursor = "\x1b[6n";
-
-std::string_view environmentValue(char** environment, std::string_view name) {
-  for (char** entry = environment; *entry != nullptr; ++entry) {
-    const std::string_view text(*entry);
-    if (text.size() > name.size() && text.starts_with(name) && text[name.size()] == '=') {
-      return text.substr(name.size() + 1);
-    }
-  }
-  return {};
-}
 
 // Writes `question` to `output` and gathers what `input` answers until `complete` says it holds
 // the answer, or kAnswerWait has passed: the bytes that came.
@@ -76,7 +69,52 @@ std::optional<int> columnFromAnswer(std::string_view answer) {
   return column - 1;
 }
 
+// Whether the terminal is a multiplexer's, which shows an application program command (the
+// kitty query) as its window title.
+bool insideMultiplexer(char** environment) {
+  const std::string_view term = environmentValue(environment, "TERM");
+  return !environmentValue(environment, "TMUX").empty() ||
+         !environmentValue(environment, "STY").empty() || term.starts_with("tmux") ||
+         term.starts_with("screen");
+}
+
+// Where the reply that starts at `start` ends: after the attributes' 'c', or after the string
+// terminator of a kitty reply; npos while it is not complete.
+std::size_t replyEnd(std::string_view read, std::size_t start) {
+  if (read.substr(start).starts_with(kAttributesAnswer)) {
+    const std::size_t end = read.find_first_not_of("0123456789;", start + kAttributesAnswer.size());
+    return end != std::string_view::npos && read[end] == 'c' ? end + 1 : std::string_view::npos;
+  }
+  const std::size_t end = read.find("\x1b\\", start);
+  return end == std::string_view::npos ? end : end + 2;
+}
+
 }  // namespace
+
+std::string_view environmentValue(char** environment, std::string_view name) {
+  for (char** entry = environment; *entry != nullptr; ++entry) {
+    const std::string_view text(*entry);
+    if (text.size() > name.size() && text.starts_with(name) && text[name.size()] == '=') {
+      return text.substr(name.size() + 1);
+    }
+  }
+  return {};
+}
+
+std::string keysBesideAnswer(std::string_view read) {
+  std::string keys;
+  while (!read.empty()) {
+    const std::size_t attributes = read.find(kAttributesAnswer);
+    const std::size_t kitty = read.find("\x1b_G");
+    const std::size_t start = std::min(attributes, kitty);
+    const std::size_t end = start == std::string_view::npos ? start : replyEnd(read, start);
+    if (end == std::string_view::npos) break;
+    keys += read.substr(0, start);
+    read.remove_prefix(end);
+  }
+  keys += read;
+  return keys;
+}
 
 std::optional<TerminalMode> modeFromAnswer(std::string_view answer) {
   const std::size_t start = answer.find("\x1b[?");
@@ -97,10 +135,13 @@ std::optional<TerminalMode> modeFromAnswer(std::string_view answer) {
   return TerminalMode::kSymbols;
 }
 
-TerminalMode askTerminal(int input, int output, char** environment) {
-  const std::string answer = ask(input, output, kQuestion, [](std::string_view text) {
+TerminalMode askTerminal(int input, int output, char** environment, std::string& typed) {
+  std::string question(kAttributesQuestion);
+  if (!insideMultiplexer(environment)) question.insert(0, kKittyQuestion);
+  const std::string answer = ask(input, output, question, [](std::string_view text) {
     return modeFromAnswer(text).has_value();
   });
+  typed += keysBesideAnswer(answer);
   if (const auto mode = modeFromAnswer(answer)) return *mode;
   return environmentValue(environment, "TERM") == "xterm-kitty" ? TerminalMode::kKitty
                                                                 : TerminalMode::kSymbols;

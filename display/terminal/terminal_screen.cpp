@@ -12,6 +12,9 @@
 #include <string_view>
 
 #include "display/pacing.h"
+#include "display/quit_signals.h"
+#include "display/terminal/output_cut.h"
+#include "display/terminal/terminal_colours.h"
 #include "display/terminal/terminal_query.h"
 
 extern char** environ;
@@ -22,8 +25,19 @@ namespace {
 // Alternate screen, cursor hidden, line wrap off; and back.
 constexpr std::string_view kTakeScreen = "\x1b[?1049h\x1b[?25l\x1b[?7l";
 constexpr std::string_view kGiveScreen = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
-// Cleared to black, the colour around the picture, whatever the terminal's own background.
+// What an end forced by a quit signal writes, not knowing where the picture's bytes stopped: a
+// string terminator ends an image or cancels a control sequence, and is nothing otherwise.
+constexpr std::string_view kForcedGiveScreen = "\x1b\\\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+constexpr std::string_view kForcedGiveKittyScreen =
+    "\x1b\\\x1b_Gm=0\x1b\\\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+// Cleared to black, the colour around the picture, whatever the terminal's own background: the
+// 256-colour cube's, or colour 0 in a terminal of 16 or 8.
 constexpr std::string_view kClear = "\x1b[0;48;5;16m\x1b[2J";
+constexpr std::string_view kClearFewColours = "\x1b[0;40m\x1b[2J";
+// The most cells drawn, whatever size the terminal reports: beyond a cell a screen pixel they add
+// only cost.
+constexpr int kMostColumns = kScreenWidth;
+constexpr int kMostRows = kScreenHeight;
 // How long the last bytes may take to reach a terminal at the end before we give up on it.
 constexpr std::chrono::milliseconds kLastWrite(1000);
 // A symbol no picture cell has: after a clear every cell is written.
@@ -33,8 +47,26 @@ constexpr int kCellWidth = 8;
 constexpr int kCellHeight = 16;
 
 volatile std::sig_atomic_t resized = 0;
+volatile std::sig_atomic_t stopAsked = 0;
 
 extern "C" void noteResize(int) { resized = 1; }
+extern "C" void noteStop(int) { stopAsked = 1; }
+
+void catchSignal(int signal, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+}
+
+// A stop from the shell (Ctrl+Z's signal, which the raw terminal does not send itself) is caught,
+// unless the program was started with it ignored, as a shell without job control does.
+void catchStop() {
+  struct sigaction current {};
+  if (sigaction(SIGTSTP, nullptr, &current) == 0 && current.sa_handler != SIG_IGN) {
+    catchSignal(SIGTSTP, noteStop);
+  }
+}
 
 // Raw input: bytes as they are typed, no echo, no line editing, no signals from keys, no flow
 // control; output untouched.
@@ -58,17 +90,16 @@ void writeWhole(int descriptor, std::string_view bytes) {
 
 }  // namespace
 
-void HeldText::release() {
+std::string HeldText::release() {
   holding_ = false;
-  writeWhole(STDOUT_FILENO, held_);
-  held_.clear();
+  return std::exchange(held_, {});
 }
 
 void HeldText::take(std::string_view bytes) {
   if (holding_) {
     held_.append(bytes);
   } else {
-    writeWhole(STDOUT_FILENO, bytes);
+    write_(bytes);
   }
 }
 
@@ -81,45 +112,36 @@ bool TerminalScreen::enterMode() {
   termios input{};
   if (isatty(STDIN_FILENO) != 1 || isatty(STDOUT_FILENO) != 1) return false;
   if (tcgetattr(STDIN_FILENO, &input) != 0) return false;
+  const std::optional<CellColours> colours = terminalColours(environ);
+  if (!colours) return false;
   // A descriptor of our own, so that not blocking on it changes nothing for the shell.
   const char* name = ttyname(STDOUT_FILENO);
   output_ = name == nullptr ? -1 : ::open(name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (output_ < 0) return false;
-  savedInput_ = input;
-  const termios raw = rawInput(input);
-  tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-
-  struct sigaction action {};
-  action.sa_handler = noteResize;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGWINCH, &action, nullptr);
+  takeInput(input);
+  catchSignal(SIGWINCH, noteResize);
+  catchStop();
 
   if (!terminal_) terminal_ = detectTerminal(environ);
-  mode_ = options_.mode ? *options_.mode : askTerminal(STDIN_FILENO, output_, environ);
+  mode_ = options_.mode ? *options_.mode : askTerminal(STDIN_FILENO, output_, environ, typedAhead_);
   if (mode_ == TerminalMode::kSymbols) {
-    picture_.emplace(takesDirectColours(terminal_.get()) ? CellColours::kDirect
-                                                         : CellColours::kIndexed);
+    picture_.emplace(*colours);
     addMissingSequences(terminal_.get());
   } else {
     pixels_.emplace(mode_, terminal_.get());
   }
-
+  armForcedEnd();  // again, now that the mode says how an image is ended
   held_.hold();
-  showingPicture_ = true;
-  writeAll(kTakeScreen);
-  measure();
-  damaged_ = true;
+  showPicture();
   return true;
 }
 
 void TerminalScreen::leaveMode() {
   // The input modes first: they take no time, while a terminal that takes no output holds
   // leavePicture up to kLastWrite, longer than a quit signal leaves the program.
-  if (savedInput_) {
-    tcsetattr(STDIN_FILENO, TCSANOW, &*savedInput_);
-    savedInput_.reset();
-  }
+  giveInputBack();
   leavePicture();
+  nothingToGiveBack();
   if (output_ >= 0) {
     ::close(output_);
     output_ = -1;
@@ -129,12 +151,76 @@ void TerminalScreen::leaveMode() {
 void TerminalScreen::leavePicture() {
   if (!showingPicture_) return;
   showingPicture_ = false;
-  // The rest of a picture first, so that no sequence is left half written.
-  writeAll(kGiveScreen);
-  held_.release();
+  dropUnsentPicture();
+  writeAll(std::string(kGiveScreen) + held_.release());
+}
+
+// Raw input, from the shell's modes; and what an end forced by a quit signal gives back.
+void TerminalScreen::takeInput(const termios& shells) {
+  savedInput_ = shells;
+  const termios raw = rawInput(shells);
+  tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  armForcedEnd();
+}
+
+void TerminalScreen::armForcedEnd() {
+  giveBackOnForcedEnd(STDIN_FILENO, *savedInput_, output_,
+                      mode_ == TerminalMode::kKitty ? kForcedGiveKittyScreen : kForcedGiveScreen);
+}
+
+void TerminalScreen::giveInputBack() {
+  if (!savedInput_) return;
+  tcsetattr(STDIN_FILENO, TCSANOW, &*savedInput_);
+  savedInput_.reset();
+}
+
+void TerminalScreen::showPicture() {
+  showingPicture_ = true;
+  writeAll(kTakeScreen);
+  measure();
+  damaged_ = true;
+}
+
+// While the terminal is ours, text is written as pictures are, so that a terminal that takes
+// nothing does not hold the program for ever.
+void TerminalScreen::writeText(std::string_view bytes) {
+  if (output_ >= 0) {
+    writeAll(bytes);
+  } else {
+    writeWhole(STDOUT_FILENO, bytes);
+  }
+}
+
+// The picture's bytes the terminal has not taken go, but for the end of what it took.
+void TerminalScreen::dropUnsentPicture() {
+  waiting_.replace(waitingFrom_, std::string::npos, endOfCut(waiting_, waitingFrom_));
+}
+
+// Gives the terminal back, stops as the signal would have stopped the program, and once it goes
+// on (SIGCONT) takes the terminal again, as the shell left it, and paints the picture anew.
+void TerminalScreen::suspend() {
+  stopAsked = 0;
+  const bool showing = showingPicture_;
+  giveInputBack();
+  if (showing) {
+    dropUnsentPicture();
+    writeAll(kGiveScreen);
+  }
+  nothingToGiveBack();
+  catchSignal(SIGTSTP, SIG_DFL);
+  raise(SIGTSTP);
+  catchSignal(SIGTSTP, noteStop);
+  termios input{};
+  if (tcgetattr(STDIN_FILENO, &input) != 0) {
+    closed_ = true;
+    return;
+  }
+  takeInput(input);
+  if (showing) showPicture();
 }
 
 void TerminalScreen::refresh() {
+  if (stopAsked != 0 && savedInput_) suspend();
   if (!showingPicture_ || closed_) return;
   flush();
   if (waitingFrom_ < waiting_.size()) return;
@@ -160,23 +246,28 @@ void TerminalScreen::measure() {
   const bool told = size.ws_xpixel >= size.ws_col && size.ws_ypixel >= size.ws_row;
   cellWidth_ = told ? size.ws_xpixel / size.ws_col : kCellWidth;
   cellHeight_ = told ? size.ws_ypixel / size.ws_row : kCellHeight;
+  const int columns = std::min<int>(size.ws_col, kMostColumns);
+  const int rows = std::min<int>(size.ws_row, kMostRows);
   if (pixels_) {
     // The last row stays free: an image that reached it would make the terminal scroll.
-    frame_ = letterbox(size.ws_col, std::max(size.ws_row - 1, 1), cellWidth_, cellHeight_);
-    frame_.rows = size.ws_row;
+    frame_ = letterbox(columns, std::max(rows - 1, 1), cellWidth_, cellHeight_);
+    frame_.rows = rows;
   } else if (told) {
-    frame_ =
-        letterbox(size.ws_col, size.ws_row, static_cast<long long>(size.ws_xpixel) * size.ws_row,
-                  static_cast<long long>(size.ws_ypixel) * size.ws_col);
+    frame_ = letterbox(columns, rows, static_cast<long long>(size.ws_xpixel) * size.ws_row,
+                       static_cast<long long>(size.ws_ypixel) * size.ws_col);
   } else {
-    frame_ = letterbox(size.ws_col, size.ws_row, kCellWidth, kCellHeight);
+    frame_ = letterbox(columns, rows, kCellWidth, kCellHeight);
   }
+  frame_.originColumn = (size.ws_col - columns) / 2;
+  frame_.originRow = (size.ws_row - rows) / 2;
 }
 
 void TerminalScreen::paint() {
   if (damaged_) {
-    waiting_ += kClear;
-    writer_.cleared(frame_.columns, frame_.rows, kUnknownCell);
+    const bool fewColours = picture_ && (picture_->colours() == CellColours::k16 ||
+                                         picture_->colours() == CellColours::k8);
+    waiting_ += fewColours ? kClearFewColours : kClear;
+    writer_.cleared(frame_, kUnknownCell);
     if (pixels_) pixels_->restart();
     damaged_ = false;
   }

@@ -9,18 +9,23 @@
 //
 // Pictures are made of character cells, or of pixels when the terminal takes sixel or kitty
 // graphics: VELMORA_TERMINAL_MODE says which, or else the terminal is asked (terminal_query.h).
+// Cells take the colours the terminal has (terminal_colours.h). At most kMostColumns x kMostRows
+// cells in the middle of the terminal are drawn, whatever size it reports; the rest stays black.
 //
 // Entering the mode fails, with the terminal untouched, when standard input or output is not a
-// terminal. Entering it puts the terminal in raw input mode (no echo, no signals from keys: Ctrl+C
-// is a keystroke as on a PC), switches to the alternate screen, hides the cursor and turns line
-// wrap off; leaving it gives all of that back as it was, as does the destructor.
+// terminal, or a terminal that cannot draw the picture. Entering it puts the terminal in raw input
+// mode (no echo, no signals from keys: Ctrl+C is a keystroke as on a PC), switches to the
+// alternate screen, hides the cursor and turns line wrap off; leaving it gives all of that back as
+// it was, as does the destructor, as does the end that a quit signal forces (quit_signals.h), and
+// as does a stop (SIGTSTP), after which SIGCONT takes the terminal again and paints it anew.
 //
 // Output goes through a non-blocking descriptor of its own: a refresh writes what it can and keeps
 // the rest, and while bytes of one picture still wait, newer pictures are not made -- the terminal
 // gets the latest picture when it has taken the last, and the animation keeps its pace. A picture
 // is made only when the model changed or the terminal changed size (SIGWINCH). After a change of
 // size the whole picture is written; otherwise only the cells that differ from what the terminal
-// shows.
+// shows. When the terminal is given back, the part of the picture it has not taken is dropped, a
+// sequence or image begun being ended first (output_cut.h), so that the give-back comes at once.
 //
 // The text the program writes (its standard output) is held while the mode is active, since it
 // would land in the picture, and written once the terminal is given back.
@@ -29,10 +34,12 @@
 #include <termios.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "display/screen.h"
@@ -44,17 +51,19 @@
 
 namespace velmora {
 
-// Standard output, held back while the terminal shows the picture.
+// Standard output, held back while the terminal shows the picture, else passed to `write`.
 class HeldText : public TextSink {
  public:
+  explicit HeldText(std::function<void(std::string_view)> write) : write_(std::move(write)) {}
   void hold() { holding_ = true; }
-  // Writes what was held and passes everything on from now.
-  void release();
+  // What was held, for the caller to write; everything is passed on from now.
+  std::string release();
 
  protected:
   void take(std::string_view bytes) override;
 
  private:
+  std::function<void(std::string_view)> write_;
   bool holding_ = false;
   std::string held_;
 };
@@ -88,8 +97,17 @@ class TerminalScreen : public VideoDevice {
   // True once the terminal is gone: it hung up, or reading or writing it failed.
   bool closed() const { return closed_; }
   void noteClosed() { closed_ = true; }
+  // The keys typed while the terminal was asked what it takes, once.
+  std::string takeTypedAhead() { return std::exchange(typedAhead_, {}); }
 
  private:
+  void takeInput(const termios& shells);
+  void armForcedEnd();
+  void giveInputBack();
+  void showPicture();
+  void writeText(std::string_view bytes);
+  void dropUnsentPicture();
+  void suspend();
   void measure();
   void paint();
   void flush();
@@ -97,7 +115,7 @@ class TerminalScreen : public VideoDevice {
 
   const Screen& screen_;
   const TerminalOptions options_;
-  HeldText held_;
+  HeldText held_{[this](std::string_view bytes) { writeText(bytes); }};
   std::ostream text_{&held_};
   std::optional<termios> savedInput_;  // set while the terminal is ours
   bool showingPicture_ = false;
@@ -111,6 +129,7 @@ class TerminalScreen : public VideoDevice {
   CellWriter writer_;
   CellFrame frame_;
   std::vector<Cell> cells_;
+  std::string typedAhead_;
   std::string waiting_;  // bytes the terminal did not take yet
   std::size_t waitingFrom_ = 0;
   std::uint64_t shownRevision_ = 0;

@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   const int columns = std::stoi(argv[2]);
   const int rows = std::stoi(argv[3]);
   const CellColours colours =
-      std::string(argv[4]) == "direct" ? CellColours::kDirect : CellColours::kIndexed;
+      std::string(argv[4]) == "direct" ? CellColours::kDirect : CellColours::k256;
   CellPicture picture(colours);
   std::vector<Cell> cells;
   picture.paint(screen, letterbox(columns, rows, 1, 2), cells);
