@@ -24,7 +24,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from checks import CheckFailed, check, run_checks  # noqa: E402
+from checks import CheckFailed, check, run_checks, run_script  # noqa: E402
 from terminal_tests import Tmux  # noqa: E402
 
 GIVE_BACK = b"\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l"
@@ -420,4 +420,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    run_script(main)
