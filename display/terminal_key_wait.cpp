@@ -18,16 +18,16 @@ using Clock = std::chrono::steady_clock;
 
 // Signals wait while the program looks at `stop`, and are let in only inside ppoll, which they
 // then end: a signal can never come between the look and the sleep and go unnoticed.
-class SignalsLetInWhileAsleep {
+class SignalsOnlyWhileAsleep {
  public:
-  SignalsLetInWhileAsleep() {
+  SignalsOnlyWhileAsleep() {
     sigset_t all;
     sigfillset(&all);
     sigprocmask(SIG_BLOCK, &all, &awake_);
   }
-  ~SignalsLetInWhileAsleep() { sigprocmask(SIG_SETMASK, &awake_, nullptr); }
-  SignalsLetInWhileAsleep(const SignalsLetInWhileAsleep&) = delete;
-  SignalsLetInWhileAsleep& operator=(const SignalsLetInWhileAsleep&) = delete;
+  ~SignalsOnlyWhileAsleep() { sigprocmask(SIG_SETMASK, &awake_, nullptr); }
+  SignalsOnlyWhileAsleep(const SignalsOnlyWhileAsleep&) = delete;
+  SignalsOnlyWhileAsleep& operator=(const SignalsOnlyWhileAsleep&) = delete;
 
   // Sleeps for at most `time`, or until a signal comes.
   void sleepFor(Clock::duration time) const {
@@ -59,7 +59,7 @@ void awaitTerminalKey(int fd, std::chrono::milliseconds pause, bool (*stop)()) {
   tcsetattr(fd, TCSANOW, &keys);
   giveBackOnForcedEnd(fd, saved, -1, {});
   {
-    const SignalsLetInWhileAsleep signals;
+    const SignalsOnlyWhileAsleep signals;
     const Clock::time_point pauseEnd = Clock::now() + pause;
     while (!stop() && Clock::now() < pauseEnd) signals.sleepFor(pauseEnd - Clock::now());
     tcflush(fd, TCIFLUSH);

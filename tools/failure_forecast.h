@@ -15,7 +15,8 @@
 
 namespace velmora {
 
-// Some 20 ms with the defaults, and under 0.1 s with circles of radius 30000.
+// Enough polls for the failures that come in the first frames, few enough that the explanation
+// still comes at once.
 inline constexpr std::uint64_t kForecastPolls = 100000;
 
 struct LaterFailure {

@@ -12,7 +12,7 @@ namespace {
 
 // The slips that turn one text into the other: letters missing, added or changed, and neighbours
 // swapped (the optimal string alignment distance).
-std::size_t slips(std::string_view a, std::string_view b) {
+std::size_t editDistance(std::string_view a, std::string_view b) {
   std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
   for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
   for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
@@ -38,7 +38,7 @@ std::optional<std::size_t> closeness(std::string_view key, std::string_view name
   const std::size_t lengthGap =
       std::max(key.size(), name.size()) - std::min(key.size(), name.size());
   if (lengthGap > allowed) return std::nullopt;
-  const std::size_t distance = slips(key, name);
+  const std::size_t distance = editDistance(key, name);
   if (distance <= allowed) return distance;
   return std::nullopt;
 }

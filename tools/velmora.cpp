@@ -46,9 +46,9 @@ const char* answerFor(const std::string& tail) {
 
 // A screen that remembers whether it had no 256-colour mode to give, and asks the terminal that
 // standard output may be where its cursor stands, for the message that says so.
-class RefusalNoted : public VideoDevice {
+class DeviceNotingRefusal : public VideoDevice {
  public:
-  explicit RefusalNoted(VideoDevice& device) : device_(device) {}
+  explicit DeviceNotingRefusal(VideoDevice& device) : device_(device) {}
   bool enterMode() override {
     refused_ = !device_.enterMode();
     return !refused_;
@@ -78,7 +78,7 @@ int runOnScreen(const ScreenOptions& options, const std::string& commandTail) {
   Screen screen;
   SdlScreen sdl(screen, options);
   sdl.useIcon(kWindowIcon, kWindowIconSize);
-  RefusalNoted device(sdl);
+  DeviceNotingRefusal device(sdl);
   SdlKeyboard keyboard(screen, sdl);
   Display display(screen, device, std::cout);
   Platform platform{display, keyboard, commandTail, interactive()};

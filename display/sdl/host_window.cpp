@@ -13,7 +13,7 @@ namespace {
 
 // What is known about the followed window, for the X error handler and the event watch, which
 // take no context of their own.
-struct Followed {
+struct WatchedHost {
   Window window;  // the host's
   XErrorHandler previousHandler;
   bool gone = false;
@@ -21,7 +21,7 @@ struct Followed {
   Window drawn = 0;          // ours, inside the host's: where the picture goes
 };
 
-std::optional<Followed> followed;
+std::optional<WatchedHost> followed;
 
 // A failure because the window or its drawable no longer exists tells that the host destroyed
 // it, and ends nothing. Every other X error goes to the handler that was there before.
@@ -108,7 +108,7 @@ bool drawableWindow(Window window) {
 }  // namespace
 
 HostWindow::HostWindow(std::uint32_t id) {
-  followed.emplace(Followed{id, XSetErrorHandler(noteHostErrors)});
+  followed.emplace(WatchedHost{id, XSetErrorHandler(noteHostErrors)});
 }
 
 HostWindow::~HostWindow() {
