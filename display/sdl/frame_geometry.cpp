@@ -20,6 +20,15 @@ Rect frameIn(int windowWidth, int windowHeight) {
   return frame;
 }
 
+std::array<Rect, 4> barsAround(const Rect& frame, int windowWidth, int windowHeight) {
+  const int below = frame.y + frame.height;
+  const int right = frame.x + frame.width;
+  return {{{0, 0, windowWidth, frame.y},
+           {0, below, windowWidth, windowHeight - below},
+           {0, frame.y, frame.x, frame.height},
+           {right, frame.y, windowWidth - right, frame.height}}};
+}
+
 int integerFactor(int source, int target) { return std::max(1, (target + source - 1) / source); }
 
 }  // namespace velmora

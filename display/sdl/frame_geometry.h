@@ -3,6 +3,8 @@
 // black bars on the two sides or above and below.
 #pragma once
 
+#include <array>
+
 namespace velmora {
 
 struct Rect {
@@ -15,6 +17,10 @@ struct Rect {
 
 // The 4:3 frame in a window of this size; empty for an empty window.
 Rect frameIn(int windowWidth, int windowHeight);
+
+// The black bars around the frame in a window of this size: above, below, left and right of it;
+// a bar that the frame leaves no room for is empty.
+std::array<Rect, 4> barsAround(const Rect& frame, int windowWidth, int windowHeight);
 
 // The integer factor of the crisp first scaling step: the smallest multiple of `source` pixels
 // that covers `target`, so that the smooth second step only ever blends neighbouring pixels at a

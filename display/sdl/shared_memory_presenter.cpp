@@ -55,14 +55,10 @@ constexpr wl_buffer_listener kBufferListener{SharedMemoryPresenter::Buffer::rele
 // The black bars around the frame in `width` x `height` pixels.
 void fillBars(std::uint32_t* pixels, int width, int height, const Rect& frame) {
   constexpr std::uint32_t kBlack = 0xFF000000u;
-  std::fill_n(pixels, static_cast<std::size_t>(frame.y) * width, kBlack);
-  const int below = frame.y + frame.height;
-  std::fill_n(pixels + static_cast<std::size_t>(below) * width,
-              static_cast<std::size_t>(height - below) * width, kBlack);
-  for (int y = frame.y; y < below; ++y) {
-    std::uint32_t* row = pixels + static_cast<std::size_t>(y) * width;
-    std::fill_n(row, frame.x, kBlack);
-    std::fill(row + frame.x + frame.width, row + width, kBlack);
+  for (const Rect& bar : barsAround(frame, width, height)) {
+    for (int y = bar.y; y < bar.y + bar.height; ++y) {
+      std::fill_n(pixels + static_cast<std::size_t>(y) * width + bar.x, bar.width, kBlack);
+    }
   }
 }
 

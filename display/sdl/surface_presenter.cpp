@@ -1,23 +1,16 @@
 #include "display/sdl/surface_presenter.h"
 
-#include <array>
-
 #include "display/sdl/frame_geometry.h"
 
 namespace velmora {
 namespace {
 
-// The black bars around the frame: above, below, left and right of it.
+// The black bars around the frame.
 void fillBars(SDL_Surface* surface, const Rect& frame) {
-  const std::array<SDL_Rect, 4> bars{{
-      {0, 0, surface->w, frame.y},
-      {0, frame.y + frame.height, surface->w, surface->h - frame.y - frame.height},
-      {0, frame.y, frame.x, frame.height},
-      {frame.x + frame.width, frame.y, surface->w - frame.x - frame.width, frame.height},
-  }};
   const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
-  for (const SDL_Rect& bar : bars) {
-    if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
+  for (const Rect& bar : barsAround(frame, surface->w, surface->h)) {
+    const SDL_Rect rect{bar.x, bar.y, bar.width, bar.height};
+    if (bar.width > 0 && bar.height > 0) SDL_FillRect(surface, &rect, black);
   }
 }
 
