@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <initializer_list>
@@ -37,7 +38,10 @@ std::atomic<bool> armed{false};
 void giveTerminalBack() {
   if (!armed.load()) return;
   tcsetattr(giveBack.input, TCSANOW, &giveBack.modes);
-  if (giveBack.output >= 0) (void)::write(giveBack.output, giveBack.bytes.data(), giveBack.size);
+  if (giveBack.output < 0) return;
+  // As much as the terminal takes at once: the program ends whether or not it took it all.
+  while (::write(giveBack.output, giveBack.bytes.data(), giveBack.size) < 0 && errno == EINTR) {
+  }
 }
 
 extern "C" void noteQuitSignal(int) {
