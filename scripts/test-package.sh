@@ -77,6 +77,9 @@ start=$(date +%s)
 (cd "$work/velmora" && as_user dpkg-buildpackage -b -us -uc -j"$jobs") >"$work/build.log" 2>&1 ||
   fail "dpkg-buildpackage: see $work/build.log"
 grep -E '^[0-9]+% tests passed' "$work/build.log" || fail "dh_auto_test ran no tests"
+# Built with Debian's hardening flags, the compiler warns of nothing.
+! grep -E '^[^ ]+:[0-9]+:[0-9]+: warning:' "$work/build.log" ||
+  fail "the package's build gives compiler warnings"
 echo "built in $(($(date +%s) - start)) s"
 deb=$(cd "$work" && echo velmora_*_*.deb)
 [[ -f "$work/$deb" ]] || fail "no velmora_*.deb in $work"
