@@ -5,7 +5,8 @@
 //
 // The frame goes into whichever of a few buffers the compositor has let go of, attached to SDL's
 // own surface of the window, and only the rows that changed are written and shown anew; when the
-// compositor holds them all, the present waits for the next one to come back.
+// compositor holds them all, nothing is presented, and the next refresh tries again. `whole` asks
+// for nothing here: the compositor keeps what the window shows.
 #pragma once
 
 #include <SDL.h>
