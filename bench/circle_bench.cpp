@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "display/offscreen/offscreen_display.h"
+#include "screens/offscreen/offscreen_display.h"
 #include "side_by_side.h"
 
 namespace velmora::bench {

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "animation/colour_table.h"
-#include "display/offscreen/offscreen_display.h"
+#include "screens/offscreen/offscreen_display.h"
 #include "side_by_side.h"
 
 namespace velmora::bench {

@@ -4,7 +4,7 @@
 
 #include "animation/figure.h"
 #include "animation/program.h"
-#include "display/offscreen/scripted_keyboard.h"
+#include "screens/offscreen/scripted_keyboard.h"
 
 namespace velmora::bench {
 

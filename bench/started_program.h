@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "display/offscreen/offscreen_display.h"
+#include "screens/offscreen/offscreen_display.h"
 #include "settings/settings.h"
 
 namespace velmora::bench {

@@ -1,6 +1,6 @@
 // Keystroke texts as a PC keyboard gives them: one table of every key a PC has, with what it
-// gives alone, with Shift, with Ctrl and with Alt, which the window's keys (display/sdl), the web
-// page's (display/web) and the scripted keyboard of velmora-render (keystrokeByName) all go
+// gives alone, with Shift, with Ctrl and with Alt, which the window's keys (screens/sdl), the web
+// page's (screens/web) and the scripted keyboard of velmora-render (keystrokeByName) all go
 // through.
 //
 //   pcKeystroke("f1", {.shift = true})     -> "\0" "\x54"  (a zero byte and the scan code 84)

@@ -2,8 +2,8 @@
 
 #include "animation/colour_table.h"
 #include "common/failure.h"
-#include "display/offscreen/offscreen_display.h"
 #include "display/vga_palette.h"
+#include "screens/offscreen/offscreen_display.h"
 
 namespace velmora {
 namespace {

@@ -8,8 +8,8 @@
 
 #include "common/failure.h"
 #include "display/display.h"
-#include "display/offscreen/offscreen_display.h"
 #include "display/vga_palette.h"
+#include "screens/offscreen/offscreen_display.h"
 
 namespace velmora {
 namespace {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "display/web/dom_keys.h"
+#include "screens/web/dom_keys.h"
 
 namespace velmora {
 namespace {

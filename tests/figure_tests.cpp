@@ -2,7 +2,7 @@
 
 #include "animation/figure.h"
 #include "common/failure.h"
-#include "display/offscreen/offscreen_display.h"
+#include "screens/offscreen/offscreen_display.h"
 
 namespace velmora {
 namespace {

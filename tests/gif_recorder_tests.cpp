@@ -11,9 +11,9 @@
 
 #include "animation/colour_table.h"
 #include "animation/figure.h"
-#include "display/offscreen/offscreen_display.h"
 #include "gif_decoding.h"
 #include "pictures/gif_recorder.h"
+#include "screens/offscreen/offscreen_display.h"
 #include "temporary_directory.h"
 
 namespace velmora {

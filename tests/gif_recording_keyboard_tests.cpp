@@ -5,9 +5,9 @@
 
 #include <filesystem>
 
-#include "display/offscreen/scripted_keyboard.h"
 #include "gif_decoding.h"
 #include "pictures/gif_recording_keyboard.h"
+#include "screens/offscreen/scripted_keyboard.h"
 
 namespace velmora {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "display/keystrokes.h"
-#include "display/sdl/key_mapping.h"
-#include "display/web/dom_keys.h"
+#include "screens/sdl/key_mapping.h"
+#include "screens/web/dom_keys.h"
 
 namespace velmora {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "animation/program.h"
-#include "display/offscreen/offscreen_display.h"
-#include "display/offscreen/scripted_keyboard.h"
+#include "screens/offscreen/offscreen_display.h"
+#include "screens/offscreen/scripted_keyboard.h"
 
 namespace velmora {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "display/terminal/output_cut.h"
-#include "display/terminal/terminal_query.h"
+#include "screens/terminal/output_cut.h"
+#include "screens/terminal/terminal_query.h"
 
 namespace velmora {
 namespace {

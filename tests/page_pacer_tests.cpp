@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "display/web/page_pacer.h"
+#include "screens/web/page_pacer.h"
 
 namespace velmora {
 namespace {

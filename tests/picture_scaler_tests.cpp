@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "display/sdl/frame_geometry.h"
-#include "display/sdl/picture_scaler.h"
+#include "screens/sdl/frame_geometry.h"
+#include "screens/sdl/picture_scaler.h"
 
 namespace velmora {
 namespace {

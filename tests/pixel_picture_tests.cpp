@@ -10,8 +10,8 @@
 #include <tuple>
 #include <vector>
 
-#include "display/terminal/pixel_picture.h"
 #include "pattern_screen.h"
+#include "screens/terminal/pixel_picture.h"
 
 namespace velmora {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <thread>
 
-#include "display/quit_signals.h"
+#include "system/quit_signals.h"
 
 namespace velmora {
 namespace {

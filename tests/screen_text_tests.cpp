@@ -4,9 +4,9 @@
 #include <string>
 
 #include "common/failure.h"
-#include "display/offscreen/offscreen_display.h"
 #include "display/screen_text.h"
 #include "display/text_font.h"
+#include "screens/offscreen/offscreen_display.h"
 
 namespace velmora {
 namespace {

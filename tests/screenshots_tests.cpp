@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "display/sdl/screenshots.h"
 #include "pictures/picture_files.h"
+#include "screens/sdl/screenshots.h"
 #include "temporary_directory.h"
 
 namespace velmora {

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "display/keystrokes.h"
-#include "display/sdl/sdl_keyboard.h"
-#include "display/sdl/sdl_screen.h"
+#include "screens/sdl/sdl_keyboard.h"
+#include "screens/sdl/sdl_screen.h"
 
 namespace velmora {
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "display/keystrokes.h"
-#include "display/terminal/terminal_keys.h"
-#include "display/terminal/terminal_query.h"
+#include "screens/terminal/terminal_keys.h"
+#include "screens/terminal/terminal_query.h"
 
 namespace velmora {
 namespace {

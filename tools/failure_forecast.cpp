@@ -4,9 +4,9 @@
 
 #include "animation/program.h"
 #include "display/display.h"
-#include "display/offscreen/offscreen_device.h"
-#include "display/offscreen/scripted_keyboard.h"
 #include "display/screen.h"
+#include "screens/offscreen/offscreen_device.h"
+#include "screens/offscreen/scripted_keyboard.h"
 
 namespace velmora {
 

@@ -3,7 +3,7 @@
 
 #include "animation/program.h"
 #include "display/display.h"
-#include "display/web/browser_page.h"
+#include "screens/web/browser_page.h"
 
 int main(int argc, char** argv) {
   using namespace velmora;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "display/display.h"
-#include "display/offscreen/offscreen_device.h"
+#include "screens/offscreen/offscreen_device.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/fuzz/screen_changes.h"
 

@@ -10,7 +10,7 @@
 
 #include "animation/colour_table.h"
 #include "animation/figure.h"
-#include "display/offscreen/offscreen_device.h"
+#include "screens/offscreen/offscreen_device.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/fuzz/screen_changes.h"
 

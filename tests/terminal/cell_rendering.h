@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "display/screen.h"
-#include "display/terminal/cell_picture.h"
+#include "screens/terminal/cell_picture.h"
 
 namespace velmora {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "display/terminal/cell_picture.h"
 #include "offscreen_run.h"
+#include "screens/terminal/cell_picture.h"
 #include "terminal/cell_rendering.h"
 
 using namespace velmora;

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "display/terminal/cell_picture.h"
+#include "screens/terminal/cell_picture.h"
 
 namespace {
 
