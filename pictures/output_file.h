@@ -17,6 +17,11 @@
 // A regular file is replaced only where its user may write it (as the shell's `>` would); the
 // folder alone does not decide.
 //
+// On Windows (output_file_windows.cpp) the file is written under a temporary name beside the
+// target that the system removes when it is closed -- however the run ends -- until `commit`
+// renames it over the target in one step; `temporaryPath` is then always "". A device (NUL, CON)
+// or standard output is written directly.
+//
 // Destroyed without a commit, or when the commit fails, it leaves the target as it was (what was
 // written directly stays written). Failures throw std::runtime_error with a message naming the
 // path.
@@ -24,6 +29,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -34,8 +40,8 @@ namespace velmora {
 // the folder and the name under which a new one will appear. Two paths of the same file have the
 // same target.
 struct OutputTarget {
-  dev_t device = 0;  // of the file, or of the folder where it is yet to be made
-  ino_t inode = 0;
+  std::uint64_t device = 0;  // of the file, or of the folder where it is yet to be made
+  std::uint64_t inode = 0;
   std::string name;      // "" for a file that exists
   mode_t type = 0;       // the file's type (S_IFREG, S_IFIFO, S_IFCHR...); 0 for none yet
   bool inPlace = false;  // written directly, never replaced: see OutputFile

@@ -55,6 +55,8 @@ build_sdl2() {
   cmake_for_windows -S "$source" -B "$out/libs/sdl2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
   cmake --build "$out/libs/sdl2" -j "$jobs" >/dev/null
   cmake --install "$out/libs/sdl2" >/dev/null
+  # The programs have main functions of their own (SDL_MAIN_HANDLED), and velmora.exe a console.
+  sed -i -e 's/-lmingw32//g' -e 's/-mwindows//g' -e 's/-lSDL2main//g' -e 's/-Dmain=SDL_main//' "$prefix/lib/pkgconfig/sdl2.pc"
   install -D -m 644 "$source/LICENSE.txt" "$prefix/licences/SDL2.txt"
 }
 
@@ -99,3 +101,38 @@ build_library() {
 bash "$root/scripts/install-deps.sh" windows
 add_source_entries
 for library in sdl2 png gif; do build_library "$library"; done
+
+# The build runs velmora-render.exe once, for the icon: under Wine, in a prefix of its own.
+emulator=$out/wine-run
+printf '%s\n' '#!/bin/sh' \
+  "export WINEPREFIX='$out/wine' WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='" \
+  'exec wine "$@"' >"$emulator"
+chmod +x "$emulator"
+cmake_for_windows -S "$root" -B "$out/velmora" -DVELMORA_BUILD_TESTS=OFF \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator"
+status=0
+cmake --build "$out/velmora" -j "$jobs" >"$out/build.log" 2>&1 || status=$?
+WINEPREFIX="$out/wine" wineserver -k 2>/dev/null || true
+if [[ $status -ne 0 ]]; then
+  tail -n 40 "$out/build.log" >&2
+  exit "$status"
+fi
+
+# The zip: the programs, stripped of their debugging symbols, and what a user reads.
+stage=$out/zip/velmora
+rm -rf "$out/zip"
+mkdir -p "$stage/examples" "$stage/licences"
+for program in velmora.exe velmora.scr velmora-render.exe velmora-settings.exe; do
+  $target-strip -o "$stage/$program" "$out/velmora/tools/$program"
+done
+cp "$root"/examples/*.txt "$stage/examples/"
+cp "$root/LICENSE" "$stage/licences/VELMORA.txt"
+cp "$prefix"/licences/*.txt "$stage/licences/"
+# The C++ runtime (GCC's, with its runtime exception) and mingw-w64's C runtime and threads.
+cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/licences/gcc-runtime.txt"
+cp /usr/share/doc/mingw-w64-x86-64-dev/copyright "$stage/licences/mingw-w64-runtime.txt"
+bash "$root/scripts/windows-readme.sh" >"$stage/README.txt"
+zip=$root/velmora-windows-x86_64.zip
+rm -f "$zip"
+(cd "$out/zip" && zip -q -r -X "$zip" velmora)
+echo "build-windows: $zip ($(du -k "$zip" | cut -f1) KiB)"

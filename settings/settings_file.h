@@ -11,6 +11,10 @@
 //
 // Only a regular file is opened. A missing name, an empty one, a directory, a device, a FIFO or a
 // socket all count as a file that cannot be opened; none of them is ever waited on.
+//
+// On Windows (settings_file_windows.cpp) the file system itself ignores case, and the name is
+// UTF-8; a device's name (CON, NUL, AUX...), a folder, or anything but a file on a disk cannot be
+// opened, and a name longer than MAX_PATH is opened like any other.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +27,8 @@ namespace velmora {
 
 // The name as it was typed: the tail without leading spaces.
 std::string_view typedSettingsFileName(std::string_view commandTail);
+// The name looked up: the tail without the spaces around it.
+std::string lookedUpSettingsFileName(std::string_view commandTail);
 
 // Why a settings file could not be opened.
 enum class OpenProblem { kNoName, kNotFound, kNotRegularFile, kRefused };

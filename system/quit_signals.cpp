@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 #include <semaphore.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>

@@ -7,12 +7,15 @@
 // moment later, with exit code 0: a quit signal always ends the program. A terminal that the
 // program holds then gets its modes back first, and the bytes that give its screen back as far as
 // it takes them without waiting.
+//
+// On Windows (quit_signals_windows.cpp) the console's Ctrl+C, Ctrl+Break and closing are the quit
+// signals, and there is no terminal to give back.
 #pragma once
-
-#include <termios.h>
 
 #include <cstddef>
 #include <string_view>
+
+struct termios;
 
 namespace velmora {
 

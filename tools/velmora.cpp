@@ -1,8 +1,8 @@
 // velmora: the animation on the real screen, full screen unless VELMORA_WINDOWED=1 (see
 // environment/screen_options.h), or in the terminal with VELMORA_TERMINAL=1 (see
-// environment/terminal_options.h). The words after the program's name name the settings file;
-// only a lone --help or --version, when no settings file has that name, prints the usage or the
-// version instead.
+// environment/terminal_options.h; not on Windows: tools/terminal_choice.h). The words after the
+// program's name name the settings file; only a lone --help or --version, when no settings file has
+// that name, prints the usage or the version instead.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -16,12 +16,11 @@
 #include "display/display.h"
 #include "screens/sdl/sdl_keyboard.h"
 #include "screens/sdl/sdl_screen.h"
-#include "screens/terminal/terminal_keyboard.h"
-#include "screens/terminal/terminal_query.h"
-#include "screens/terminal/terminal_screen.h"
 #include "settings/settings_file.h"
+#include "system/command_line.h"
 #include "tools/command_tail.h"
 #include "tools/settings_hint.h"
+#include "tools/terminal_choice.h"
 
 namespace {
 
@@ -54,25 +53,13 @@ class DeviceNotingRefusal : public VideoDevice {
     return !refused_;
   }
   void leaveMode() override { device_.leaveMode(); }
-  std::optional<TextCursor> textCursor() override { return terminalCursor(STDOUT_FILENO); }
+  std::optional<TextCursor> textCursor() override { return standardOutputCursor(); }
   bool refused() const { return refused_; }
 
  private:
   VideoDevice& device_;
   bool refused_ = false;
 };
-
-bool interactive() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; }
-
-int runInTerminal(const ScreenOptions& screenOptions, const TerminalOptions& options,
-                  const std::string& commandTail) {
-  Screen screen;
-  TerminalScreen device(screen, options);
-  TerminalKeyboard keyboard(screen, device, screenOptions.framesPerSecond);
-  Display display(screen, device, device.text());
-  Platform platform{display, keyboard, commandTail, interactive()};
-  return Program(platform).run();
-}
 
 int runOnScreen(const ScreenOptions& options, const std::string& commandTail) {
   Screen screen;
@@ -85,7 +72,7 @@ int runOnScreen(const ScreenOptions& options, const std::string& commandTail) {
   const int exitCode = Program(platform).run();
   if (device.refused() && isatty(STDERR_FILENO) == 1) {
     std::cout.flush();
-    std::cerr << "velmora: no screen here; VELMORA_TERMINAL=1 shows it in this terminal\n";
+    std::cerr << "velmora: no screen here" << kNoScreenAdvice << "\n";
   }
   return exitCode;
 }
@@ -94,14 +81,13 @@ int runOnScreen(const ScreenOptions& options, const std::string& commandTail) {
 
 int main(int argc, char** argv) {
   ignoreBrokenPipes();
-  const std::string tail = joinCommandTail({argv + 1, argv + argc});
+  const std::string tail = joinCommandTail(commandArguments(argc, argv));
   if (const char* answer = answerFor(tail)) {
     std::cout << answer;
     return 0;
   }
   if (isatty(STDERR_FILENO) == 1) std::cerr << settingsFileHint(tail);
   const ScreenOptions screenOptions = screenOptionsFrom(std::getenv, std::cerr);
-  const TerminalOptions terminalOptions = terminalOptionsFrom(std::getenv, std::cerr);
-  if (terminalOptions.wanted) return runInTerminal(screenOptions, terminalOptions, tail);
+  if (const auto exitCode = runInTerminalIfAsked(screenOptions, tail)) return *exitCode;
   return runOnScreen(screenOptions, tail);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/broken_pipes.h"
+#include "system/command_line.h"
 #include "tools/settings_explainer.h"
 #include "tools/settings_options.h"
 #include "tools/standard_output.h"
@@ -42,5 +43,6 @@ int run(const std::vector<std::string>& arguments) {
 int main(int argc, char** argv) {
   velmora::ignoreBrokenPipes();
   std::ios::sync_with_stdio(false);
-  return velmora::finishStandardOutput("velmora-settings", run({argv + 1, argv + argc}));
+  return velmora::finishStandardOutput("velmora-settings",
+                                       run(velmora::commandArguments(argc, argv)));
 }

@@ -19,6 +19,10 @@
 //   SDL_Window* window = host.adopt();     // draw into it
 //   SDL_DestroyWindow(window);             // SDL forgets the window, which lives on
 //   SDL_QuitSubSystem(SDL_INIT_VIDEO);     // then the HostWindow may go, and our window with it
+//
+// On Windows (host_window_windows.cpp) the host is the window that Screen Saver Settings shows
+// its preview in, named by its HWND: our window, a child of it of the same size that takes no
+// input, goes when the host's does, and `gone` is true from then on.
 #pragma once
 
 #include <SDL.h>

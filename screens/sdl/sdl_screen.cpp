@@ -7,23 +7,30 @@
 
 #include "screens/sdl/host_window.h"
 #include "screens/sdl/renderer_presenter.h"
-#include "screens/sdl/shared_memory_presenter.h"
 #include "screens/sdl/surface_presenter.h"
-#include "screens/sdl/wayland_display_probe.h"
-#include "screens/sdl/x_display_probe.h"
-#include "screens/sdl/x_window_manager.h"
 
 namespace velmora {
 namespace {
 
 constexpr const char* kTitle = "VELMORA";
-constexpr const char* kDesktopEntry = "velmora";
 constexpr int kFrameWidth = 320;  // the 4:3 frame of one scale step
 constexpr int kFrameHeight = 240;
 constexpr int kLargestFittedScale = 3;
 
-// True when `list` (SDL_VIDEODRIVER: names separated by commas) names `driver`.
-bool named(std::string_view list, std::string_view driver) {
+// True when SDL's video driver shows a picture a person can see. Finding no display, SDL falls
+// back on its own to "offscreen" or "dummy", which show nothing: those count only when asked for.
+bool visibleDriver() {
+  const char* current = SDL_GetCurrentVideoDriver();
+  if (current == nullptr) return false;
+  const std::string_view driver(current);
+  if (driver != "offscreen" && driver != "dummy") return true;
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  return asked != nullptr && namesDriver(asked, driver);
+}
+
+}  // namespace
+
+bool namesDriver(std::string_view list, std::string_view driver) {
   for (;;) {
     const auto comma = list.find(',');
     const std::string_view name = list.substr(0, comma);
@@ -35,66 +42,6 @@ bool named(std::string_view list, std::string_view driver) {
     list.remove_prefix(comma + 1);
   }
 }
-
-// True when SDL's video driver shows a picture a person can see. Finding no display, SDL falls
-// back on its own to "offscreen" or "dummy", which show nothing: those count only when asked for.
-bool visibleDriver() {
-  const char* current = SDL_GetCurrentVideoDriver();
-  if (current == nullptr) return false;
-  const std::string_view driver(current);
-  if (driver != "offscreen" && driver != "dummy") return true;
-  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-  return asked != nullptr && named(asked, driver);
-}
-
-// True when libwayland may find a compositor: WAYLAND_DISPLAY is a socket's full path, or there
-// is a runtime folder to look for its socket in. Without either it would only complain on the
-// error output ("XDG_RUNTIME_DIR is invalid or not set") before the program says what it found.
-bool waylandReachable() {
-  const char* display = SDL_getenv("WAYLAND_DISPLAY");
-  const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
-  return (display != nullptr && display[0] == '/') || (runtime != nullptr && runtime[0] == '/');
-}
-
-// SDL's video drivers, in the order it tries them, without `left_out`, as a SDL_VIDEODRIVER list.
-std::string driversWithout(std::string_view left_out) {
-  std::string list;
-  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
-    const std::string_view driver = SDL_GetVideoDriver(i);
-    if (driver == left_out) continue;
-    if (!list.empty()) list += ',';
-    list += driver;
-  }
-  return list;
-}
-
-// The driver SDL_VIDEODRIVER (or the hint that stands for it) names first; empty when none.
-std::string_view firstDriver() {
-  const char* list = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-  if (list == nullptr) return {};
-  const std::string_view drivers(list);
-  return drivers.substr(0, drivers.find(','));
-}
-
-// True when SDL's video will speak to an X server first: DISPLAY names one, and no other driver
-// comes before it (a host window is always reached through X).
-bool speaksX() {
-  const char* display = SDL_getenv("DISPLAY");
-  if (display == nullptr || *display == '\0') return false;
-  const std::string_view first = firstDriver();
-  return first.empty() || named(first, "x11");
-}
-
-// SDL's own order of drivers tries X11 first, which a Wayland session offers too (XWayland): there
-// a compositor that answers is spoken to natively, and none that answers is passed over.
-std::string defaultDrivers() {
-  if (waylandReachable() && waylandDisplayAnswers(kDisplayPatience)) {
-    return "wayland," + driversWithout("wayland");
-  }
-  return driversWithout("wayland");
-}
-
-}  // namespace
 
 SdlScreen::SdlScreen(const Screen& screen, const ScreenOptions& options)
     : screen_(screen), options_(options) {}
@@ -111,14 +58,14 @@ bool SdlScreen::enterMode() {
 }
 
 void SdlScreen::leaveMode() {
-  hangUp_.reset();  // first: on a connection that is gone, SDL may wait for ever
+  windowSystem_.stopWatching();  // first: see window_system.h
   presenter_.reset();
-  if (xErrors_) xErrors_->settleGoneWindow();
+  windowSystem_.beforeWindowDestroyed();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   window_ = nullptr;
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  xErrors_.reset();  // only after SDL's video: see x_errors.h
-  host_.reset();     // likewise: see host_window.h
+  windowSystem_.afterVideo();
+  host_.reset();  // only after SDL's video: see host_window.h
 }
 
 bool SdlScreen::startVideo() {
@@ -128,23 +75,13 @@ bool SdlScreen::startVideo() {
   // must not put an OpenGL texture of its own behind it. Under a software OpenGL that would cost
   // more than all the rest, and SDL makes it anew, at the window's size, at every resize it sees.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  // The desktop entry's name, whatever the program's file is called: the compositor finds the
-  // launcher's icon by it.
-  SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", kDesktopEntry, 0);
-  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
   if (options_.hostWindow) {
-    // A host window is named by its X window id, which only the X11 driver understands; and the
-    // screensaver that runs us must not be told to hold itself back.
-    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+    // The screensaver that runs us must not be told to hold itself back.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     host_ = std::make_unique<HostWindow>(*options_.hostWindow);  // before SDL: see host_window.h
-  } else if (asked == nullptr || *asked == '\0') {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, defaultDrivers().c_str());
-  } else if (named(firstDriver(), "wayland") && !waylandDisplayAnswers(kDisplayPatience)) {
-    return false;  // SDL's Wayland driver would wait for ever, as its X11 driver would on X
   }
-  if (speaksX() && !xDisplayAnswers(kDisplayPatience)) return false;
-  xErrors_.emplace();  // before SDL's video: see x_errors.h
+  if (!windowSystem_.beforeVideo(options_.hostWindow.has_value())) return false;
+  SDL_SetMainReady();  // the program's main is its own, not SDL's (SDL_MAIN_HANDLED on Windows)
   return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && visibleDriver();
 }
 
@@ -152,7 +89,7 @@ bool SdlScreen::openWindow() {
   const int scale = windowScale();
   windowedWidth_ = kFrameWidth * scale;
   windowedHeight_ = kFrameHeight * scale;
-  coversScreenItself_ = !windowManagerMakesFullScreen();
+  coversScreenItself_ = !windowSystem_.windowManagerMakesFullScreen();
   // Hidden until the presenter is chosen, since trying a renderer may recreate the window.
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
   SDL_Rect place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowedWidth_, windowedHeight_};
@@ -174,8 +111,7 @@ bool SdlScreen::openWindow() {
     SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
   }
   setIcon();
-  xErrors_->follow(window_);
-  hangUp_.emplace(window_);
+  windowSystem_.follow(window_);
   SDL_StopTextInput();  // keystrokes come from the key events; no input method is wanted
   SDL_ShowCursor(fullScreen() ? SDL_DISABLE : SDL_ENABLE);
   SDL_ShowWindow(window_);
@@ -199,7 +135,7 @@ std::unique_ptr<Presenter> SdlScreen::choosePresenter() {
   // drawing up. A Wayland compositor never shows half a frame: there, waiting would only drop
   // the frames that come a little late for one of its refreshes.
   const bool vsync =
-      options_.framesPerSecond != 0 && !named(SDL_GetCurrentVideoDriver(), "wayland");
+      options_.framesPerSecond != 0 && !namesDriver(SDL_GetCurrentVideoDriver(), "wayland");
   if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr) {
     return RendererPresenter::create(window_, RendererPresenter::Kind::kAny, vsync);
   }
@@ -213,7 +149,7 @@ std::unique_ptr<Presenter> SdlScreen::choosePresenter() {
     }
   }
   if (auto surface = SurfacePresenter::create(window_)) return surface;
-  if (auto shared = SharedMemoryPresenter::create(window_)) return shared;
+  if (auto own = windowSystem_.ownPresenter(window_)) return own;
   return RendererPresenter::create(window_, RendererPresenter::Kind::kAny, vsync);
 }
 
@@ -286,7 +222,7 @@ void SdlScreen::cover(bool whole) {
 }
 
 bool SdlScreen::lost() const {
-  return (host_ != nullptr && host_->gone()) || (xErrors_ && xErrors_->windowGone());
+  return (host_ != nullptr && host_->gone()) || windowSystem_.windowGone();
 }
 
 void SdlScreen::refresh(Clock::time_point now) {

@@ -45,8 +45,7 @@
 #include "environment/screen_options.h"
 #include "screens/sdl/host_window.h"
 #include "screens/sdl/presenter.h"
-#include "screens/sdl/wayland_hang_up.h"
-#include "screens/sdl/x_errors.h"
+#include "screens/sdl/window_system.h"
 
 namespace velmora {
 
@@ -106,10 +105,8 @@ class SdlScreen : public VideoDevice {
   const Screen& screen_;
   const ScreenOptions options_;
   std::unique_ptr<HostWindow> host_;  // in screensaver mode, the window we draw in
-  // Keeps X errors from ending the program with exit code 1; outlives SDL's video.
-  std::optional<XErrors> xErrors_;
-  std::optional<WaylandHangUp> hangUp_;  // ends the program once a Wayland compositor is gone
-  SDL_Window* window_ = nullptr;         // ours, or the host's
+  WindowSystem windowSystem_;
+  SDL_Window* window_ = nullptr;  // ours, or the host's
   std::unique_ptr<Presenter> presenter_;
   DisplayTiming timing_;
   RefreshLimiter limiter_{0};
