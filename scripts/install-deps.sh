@@ -2,11 +2,12 @@
 # Installs the Debian packages that are missing from a set: `run` (building and running VELMORA,
 # scripts/packages-run.txt), `web` (building the web page, scripts/packages-web.txt), `test` (those
 # and what the tests add, scripts/packages-test.txt) or `package` (what scripts/test-package.sh
-# needs, scripts/packages-package.txt) or `windows` (scripts/build-windows.sh's cross-build,
-# scripts/packages-windows.txt).
+# needs, scripts/packages-package.txt), `windows` (scripts/build-windows.sh's cross-build,
+# scripts/packages-windows.txt) or `windows-test` (what scripts/test-windows.sh adds,
+# scripts/packages-windows-test.txt).
 # Nothing is asked of apt when every package is installed already.
 #
-#   bash scripts/install-deps.sh run|web|test|package|windows
+#   bash scripts/install-deps.sh run|web|test|package|windows|windows-test
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -16,7 +17,8 @@ case ${1:-} in
   test) lists=("$here/packages-run.txt" "$here/packages-web.txt" "$here/packages-test.txt") ;;
   package) lists=("$here/packages-package.txt") ;;
   windows) lists=("$here/packages-windows.txt") ;;
-  *) echo "usage: bash scripts/install-deps.sh run|web|test|package|windows" >&2; exit 2 ;;
+  windows-test) lists=("$here/packages-windows-test.txt") ;;
+  *) echo "usage: bash scripts/install-deps.sh run|web|test|package|windows|windows-test" >&2; exit 2 ;;
 esac
 
 wanted=$(grep -hv -e '^#' -e '^[[:space:]]*$' "${lists[@]}")

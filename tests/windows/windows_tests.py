@@ -58,7 +58,10 @@ class Wine:
         return [WINE, program, *arguments]
 
     def run(self, program, *arguments, timeout=30, cwd=None):
-        return run(self.command(program, *arguments), timeout=timeout, env=self.env, cwd=cwd)
+        """A program that opens no window: without the X display, which Wine would take seconds
+        to set up for each."""
+        env = {name: value for name, value in self.env.items() if name != "DISPLAY"}
+        return run(self.command(program, *arguments), timeout=timeout, env=env, cwd=cwd)
 
     def start(self, program, *arguments, cwd=None, **variables):
         return subprocess.Popen(self.command(program, *arguments), cwd=cwd,
