@@ -8,7 +8,8 @@
 #
 # Everything is built in build-bench/; Google Benchmark's results go to
 # build-bench/bench-results.json, each run of the other measurements to build-bench/NAME-N.json:
-# the window's share of a core (bench/window_cpu.py), the pacing of its presents
+# the window's share of a core (bench/window_cpu.py; the Windows build's under Wine,
+# bench/wine_window_cpu.py, where build-windows/ has it), the pacing of its presents
 # (bench/present_pacing.py), both under Xvfb; the terminal's bytes and share of a core
 # (bench/terminal_output.py); the GIFs against gifsicle's (bench/gif_size.py); the web page's cost
 # in headless chromium (bench/page_cpu.py). The exit code is 1 when a target is missed.
@@ -44,6 +45,10 @@ measure() {
   groups+=("$(IFS=,; echo "${files[*]}")")
 }
 measure window-cpu python3 bench/window_cpu.py build-bench/tools/velmora ROWS
+# The Windows build's window under Wine, where scripts/build-windows.sh has built it.
+if [[ -d build-windows/zip/velmora ]]; then
+  measure wine-window-cpu python3 bench/wine_window_cpu.py build-windows/zip/velmora ROWS
+fi
 measure present-pacing python3 bench/present_pacing.py build-bench/tools/velmora \
   build-bench/bench/libvelmora_present_times.so ROWS
 # The terminal's bytes a second and share of a core, through a pseudo-terminal.

@@ -142,7 +142,7 @@ std::unique_ptr<Presenter> SdlScreen::choosePresenter() {
   // A host's window keeps the visual its owner chose, which an OpenGL context need not accept:
   // there the window surface comes first. SDL makes no window surface for some visuals (30 bits
   // a pixel), where its renderer is the way left.
-  if (!options_.hostWindow) {
+  if (!options_.hostWindow && windowSystem_.hardwareRendererFirst()) {
     if (auto hardware =
             RendererPresenter::create(window_, RendererPresenter::Kind::kHardware, vsync)) {
       return hardware;

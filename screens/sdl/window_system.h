@@ -3,7 +3,8 @@
 // (x_display_probe.h, wayland_display_probe.h), the X errors of the end (x_errors.h), the loss of
 // the Wayland compositor (wayland_hang_up.h), whether a window manager makes windows full screen
 // (x_window_manager.h), and Wayland's shared memory as a way to present. On Windows
-// (window_system_windows.cpp) the system's own window manager does all of it.
+// (window_system_windows.cpp) the system's own window manager does all of it, and the window
+// surface comes before SDL's Direct3D renderer.
 //
 //   WindowSystem system;
 //   if (!system.beforeVideo(hostWindow)) return false;   // before SDL's video starts
@@ -41,6 +42,8 @@ class WindowSystem {
   bool windowManagerMakesFullScreen() const;
   // Follows our own window for its loss and the display's.
   void follow(SDL_Window* window);
+  // Whether SDL's renderer on the graphics hardware is tried before the window surface.
+  bool hardwareRendererFirst() const;
   // A way of presenting of the window system's own, after SDL's; null where there is none.
   std::unique_ptr<Presenter> ownPresenter(SDL_Window* window) const;
   // True once another program destroyed the window followed.

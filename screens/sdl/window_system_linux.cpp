@@ -98,6 +98,8 @@ void WindowSystem::follow(SDL_Window* window) {
   parts_->hangUp.emplace(window);
 }
 
+bool WindowSystem::hardwareRendererFirst() const { return true; }
+
 std::unique_ptr<Presenter> WindowSystem::ownPresenter(SDL_Window* window) const {
   return SharedMemoryPresenter::create(window);
 }
