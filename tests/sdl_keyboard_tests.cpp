@@ -1,5 +1,5 @@
-// The real keyboard fed with SDL events, on SDL's "dummy" video driver, which the test asks for by
-// name: a window that shows nothing, so that no display is needed.
+// The window's keyboard fed with SDL events, on SDL's "dummy" video driver, which the test asks for
+// by name: a window that shows nothing, so that no display is needed.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -9,8 +9,9 @@
 #include <string>
 
 #include "display/keystrokes.h"
-#include "screens/sdl/sdl_keyboard.h"
+#include "display/paced_keyboard.h"
 #include "screens/sdl/sdl_screen.h"
+#include "screens/sdl/window_pace.h"
 
 namespace velmora {
 namespace {
@@ -45,7 +46,8 @@ class SdlKeyboardTest : public ::testing::Test {
   Screen screen;
   SdlScreen device{
       screen, ScreenOptions{.windowed = true, .scale = 1, .framesPerSecond = 0, .hostWindow = {}}};
-  SdlKeyboard keyboard{screen, device};
+  WindowPace pace{screen, device};
+  PacedKeyboard keyboard{screen, pace};
 };
 
 TEST_F(SdlKeyboardTest, KeystrokesArriveInOrderOnePerPoll) {

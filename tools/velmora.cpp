@@ -14,9 +14,10 @@
 #include "common/broken_pipes.h"
 #include "desktop/window_icon.h"
 #include "display/display.h"
-#include "screens/sdl/sdl_keyboard.h"
+#include "display/paced_keyboard.h"
 #include "screens/sdl/sdl_screen.h"
-#include "screens/terminal/terminal_keyboard.h"
+#include "screens/sdl/window_pace.h"
+#include "screens/terminal/terminal_pace.h"
 #include "screens/terminal/terminal_query.h"
 #include "screens/terminal/terminal_screen.h"
 #include "settings/settings_file.h"
@@ -68,7 +69,8 @@ int runInTerminal(const ScreenOptions& screenOptions, const TerminalOptions& opt
                   const std::string& commandTail) {
   Screen screen;
   TerminalScreen device(screen, options);
-  TerminalKeyboard keyboard(screen, device, screenOptions.framesPerSecond);
+  TerminalPace pace(device, screenOptions.framesPerSecond);
+  PacedKeyboard keyboard(screen, pace);
   Display display(screen, device, device.text());
   Platform platform{display, keyboard, commandTail, interactive()};
   return Program(platform).run();
@@ -79,7 +81,8 @@ int runOnScreen(const ScreenOptions& options, const std::string& commandTail) {
   SdlScreen sdl(screen, options);
   sdl.useIcon(kWindowIcon, kWindowIconSize);
   DeviceNotingRefusal device(sdl);
-  SdlKeyboard keyboard(screen, sdl);
+  WindowPace pace(screen, sdl);
+  PacedKeyboard keyboard(screen, pace);
   Display display(screen, device, std::cout);
   Platform platform{display, keyboard, commandTail, interactive()};
   const int exitCode = Program(platform).run();
