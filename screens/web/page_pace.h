@@ -27,6 +27,8 @@ class PagePace : public PacedScreen {
   PagePace(CanvasDevice& device, PaceSetting pace);
 
   void keepPace(bool drew, Clock::time_point deadline, KeystrokeBuffer& keys) override;
+  // A wait for a key lasts, whatever the deadline, until a key is pressed or the page asks the
+  // program to end: the page wakes the program for both.
   bool takeEvents(Clock::time_point deadline, bool untilKey, KeystrokeBuffer& keys) override;
   // The picture is shown whenever the page is handed back to the browser.
   void showFrame() override {}
