@@ -16,7 +16,7 @@
 namespace velmora {
 namespace {
 
-class SdlKeyboardTest : public ::testing::Test {
+class WindowKeyboardTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -50,7 +50,7 @@ class SdlKeyboardTest : public ::testing::Test {
   PacedKeyboard keyboard{screen, pace};
 };
 
-TEST_F(SdlKeyboardTest, KeystrokesArriveInOrderOnePerPoll) {
+TEST_F(WindowKeyboardTest, KeystrokesArriveInOrderOnePerPoll) {
   press(SDLK_a);
   press(SDLK_TAB);
   press(SDLK_F1);
@@ -62,27 +62,27 @@ TEST_F(SdlKeyboardTest, KeystrokesArriveInOrderOnePerPoll) {
   EXPECT_EQ(keyboard.poll(), "");
 }
 
-TEST_F(SdlKeyboardTest, FifteenKeystrokesWaitAndFurtherOnesAreDropped) {
+TEST_F(WindowKeyboardTest, FifteenKeystrokesWaitAndFurtherOnesAreDropped) {
   for (int i = 0; i < 20; ++i) press(SDLK_a + i);
   for (int i = 0; i < 15; ++i)
     EXPECT_EQ(keyboard.poll(), std::string(1, static_cast<char>('a' + i)));
   EXPECT_EQ(keyboard.poll(), "");
 }
 
-TEST_F(SdlKeyboardTest, AutoRepeatGivesRepeatedKeystrokes) {
+TEST_F(WindowKeyboardTest, AutoRepeatGivesRepeatedKeystrokes) {
   press(SDLK_TAB);
   press(SDLK_TAB, KMOD_NONE, true);
   press(SDLK_TAB, KMOD_NONE, true);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(keyboard.poll(), "\t") << i;
 }
 
-TEST_F(SdlKeyboardTest, AltEnterSwitchesTheModeWithoutAKeystroke) {
+TEST_F(WindowKeyboardTest, AltEnterSwitchesTheModeWithoutAKeystroke) {
   press(SDLK_RETURN, KMOD_LALT);
   press(SDLK_b);
   EXPECT_EQ(keyboard.poll(), "b");
 }
 
-TEST_F(SdlKeyboardTest, ClosingTheWindowEndsTheProgramAsSpaceDoes) {
+TEST_F(WindowKeyboardTest, ClosingTheWindowEndsTheProgramAsSpaceDoes) {
   press(SDLK_a);
   push(SDL_QUIT);
   EXPECT_EQ(keyboard.poll(), " ");
@@ -90,7 +90,7 @@ TEST_F(SdlKeyboardTest, ClosingTheWindowEndsTheProgramAsSpaceDoes) {
   keyboard.awaitAnyKey();           // returns at once
 }
 
-TEST_F(SdlKeyboardTest, PrintScreenSavesThePictureAndCtrlPrtScReachesThePoll) {
+TEST_F(WindowKeyboardTest, PrintScreenSavesThePictureAndCtrlPrtScReachesThePoll) {
   std::string name = (std::filesystem::temp_directory_path() / "velmora-keys-XXXXXX").string();
   ASSERT_NE(mkdtemp(name.data()), nullptr);
   const auto before = std::filesystem::current_path();
@@ -107,9 +107,9 @@ TEST_F(SdlKeyboardTest, PrintScreenSavesThePictureAndCtrlPrtScReachesThePoll) {
   std::filesystem::remove_all(name);
 }
 
-using SdlKeyboardDeathTest = SdlKeyboardTest;
+using WindowKeyboardDeathTest = WindowKeyboardTest;
 
-TEST_F(SdlKeyboardDeathTest, QuitSignalsEndTheProgramAsSpaceDoes) {
+TEST_F(WindowKeyboardDeathTest, QuitSignalsEndTheProgramAsSpaceDoes) {
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     EXPECT_EXIT(
         {
