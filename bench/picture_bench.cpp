@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "screens/sdl/picture_scaler.h"
+#include "screens/sdl/frame_scaler.h"
 #include "side_by_side.h"
 #include "started_program.h"
 

@@ -9,8 +9,8 @@
 //   included: velmora-settings --values on it, a fresh process each time, against the same
 //   process that reads no file (--version); the difference is the reading.
 // - velmora-settings' explanation of a file of unknown keys far longer than any known key (10 MB:
-//   lines of 1,000-character keys and of 32,766-character ones, in the longest line there is) takes no
-//   more than 20 times what --values takes on the same file: a key's length costs no more in the
+//   lines of 1,000-character keys and of 32,766-character ones, in the longest line there is) takes
+//   no more than 20 times what --values takes on the same file: a key's length costs no more in the
 //   search for a close key than in the reading.
 //
 // The files are made in the temporary directory and removed at the end.

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Makes the README's picture of VELMORA in a terminal: velmora in xterm (24-bit colour block
+# Makes docs/terminal.md's picture of VELMORA: velmora in xterm (24-bit colour block
 # characters) under a virtual X server, eight seconds into the default animation.
 set -euo pipefail
 cd "$(dirname "$0")/.."

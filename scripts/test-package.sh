@@ -6,9 +6,9 @@
 #      scripts/packages-package.txt. On a machine that holds nothing else (CI's tree of its own),
 #      a test that needs a program the build dependencies do not bring fails here;
 #   2. lintian on the .deb and the .changes: any error or warning fails;
-#   3. apt-get install ./velmora_*.deb xscreensaver, as the README's screensaver steps say;
+#   3. apt-get install ./velmora_*.deb xscreensaver, as docs/screensaver.md's steps say;
 #   4. as an ordinary user: velmora-render from /usr/bin writes a PNG, `man velmora` shows the
-#      page, and the README's screensaver steps under Xvfb: ~/.xscreensaver with its three lines
+#      page, and docs/screensaver.md's steps under Xvfb: ~/.xscreensaver with its three lines
 #      (mode "one", VELMORA first), the daemon, and xscreensaver-command -activate runs VELMORA --
 #      the screenshot is kept -- and -deactivate ends it; then the settings file of a choice on
 #      its settings page;
@@ -135,7 +135,7 @@ for _ in {1..50}; do
   sleep 0.1
 done
 xdpyinfo -display "$display" >/dev/null 2>&1 || fail "Xvfb $display did not start"
-# ~/.xscreensaver with the three lines of the README's screensaver steps (mode "one", VELMORA
+# ~/.xscreensaver with the three lines of docs/screensaver.md's steps (mode "one", VELMORA
 # first in the programs list), the words of a choice on its settings page after it; then, for the
 # test alone, no fading, which would darken the screenshot, and a long idle time.
 choose_velmora() {

@@ -7,7 +7,8 @@
 
 #include "animation/program.h"
 #include "display/display.h"
-#include "screens/terminal/terminal_keyboard.h"
+#include "display/paced_keyboard.h"
+#include "screens/terminal/terminal_pace.h"
 #include "screens/terminal/terminal_query.h"
 #include "screens/terminal/terminal_screen.h"
 
@@ -25,7 +26,8 @@ std::optional<int> runInTerminalIfAsked(const ScreenOptions& screenOptions,
   if (!options.wanted) return std::nullopt;
   Screen screen;
   TerminalScreen device(screen, options);
-  TerminalKeyboard keyboard(screen, device, screenOptions.framesPerSecond);
+  TerminalPace pace(device, screenOptions.framesPerSecond);
+  PacedKeyboard keyboard(screen, pace);
   Display display(screen, device, device.text());
   Platform platform{display, keyboard, commandTail, interactive()};
   return Program(platform).run();

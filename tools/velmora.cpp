@@ -14,8 +14,9 @@
 #include "common/broken_pipes.h"
 #include "desktop/window_icon.h"
 #include "display/display.h"
-#include "screens/sdl/sdl_keyboard.h"
+#include "display/paced_keyboard.h"
 #include "screens/sdl/sdl_screen.h"
+#include "screens/sdl/window_pace.h"
 #include "settings/settings_file.h"
 #include "system/command_line.h"
 #include "tools/command_tail.h"
@@ -66,7 +67,8 @@ int runOnScreen(const ScreenOptions& options, const std::string& commandTail) {
   SdlScreen sdl(screen, options);
   sdl.useIcon(kWindowIcon, kWindowIconSize);
   DeviceNotingRefusal device(sdl);
-  SdlKeyboard keyboard(screen, sdl);
+  WindowPace pace(screen, sdl);
+  PacedKeyboard keyboard(screen, pace);
   Display display(screen, device, std::cout);
   Platform platform{display, keyboard, commandTail, interactive()};
   const int exitCode = Program(platform).run();

@@ -21,8 +21,9 @@
 #include "common/windows_paths.h"
 #include "desktop/window_icon.h"
 #include "display/display.h"
-#include "screens/sdl/sdl_keyboard.h"
+#include "display/paced_keyboard.h"
 #include "screens/sdl/sdl_screen.h"
+#include "screens/sdl/window_pace.h"
 #include "system/command_line.h"
 // Last: its TRUE and FALSE are macros, which would stand for the settings' values of those names.
 #include <windows.h>
@@ -94,7 +95,8 @@ void run(const Start& start) {
   Screen screen;
   SdlScreen sdl(screen, options);
   sdl.useIcon(kWindowIcon, kWindowIconSize);
-  SdlKeyboard keyboard(screen, sdl);
+  WindowPace pace(screen, sdl);
+  PacedKeyboard keyboard(screen, pace);
   std::optional<SDL_Point> firstMouse;
   if (start.mode == Mode::kFullScreen) SDL_AddEventWatch(endOnInput, &firstMouse);
   std::ostringstream text;  // no console to show it in

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "screens/sdl/picture_scaler.h"
+#include "screens/sdl/frame_scaler.h"
 #include "screens/sdl/presenter.h"
 
 namespace velmora {

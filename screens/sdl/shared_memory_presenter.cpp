@@ -35,9 +35,9 @@ struct SharedMemoryPresenter::Buffer {
   std::uint32_t* pixels = nullptr;
   int width = 0;
   int height = 0;
-  bool busy = false;             // the compositor holds it
-  bool drawn = false;            // holds a whole frame, bars and all, but for the `stale` rows
-  PictureScaler::RowSpan stale;  // the frame's rows that changed since it was drawn
+  bool busy = false;           // the compositor holds it
+  bool drawn = false;          // holds a whole frame, bars and all, but for the `stale` rows
+  FrameScaler::RowSpan stale;  // the frame's rows that changed since it was drawn
 
   ~Buffer() {
     if (buffer != nullptr) wl_buffer_destroy(buffer);
@@ -87,7 +87,7 @@ std::unique_ptr<SharedMemoryPresenter::Buffer> makeBuffer(wl_shm* shm, int width
   return made;
 }
 
-PictureScaler::RowSpan unite(PictureScaler::RowSpan a, PictureScaler::RowSpan b) {
+FrameScaler::RowSpan unite(FrameScaler::RowSpan a, FrameScaler::RowSpan b) {
   if (a.first == a.end) return b;
   if (b.first == b.end) return a;
   return {std::min(a.first, b.first), std::max(a.end, b.end)};
@@ -181,11 +181,11 @@ bool SharedMemoryPresenter::present(const Screen& screen, bool) {
   const bool kept = buffer->drawn && last_ != nullptr;
   if (kept) catchUp(*buffer, frame);
   if (!buffer->drawn) fillBars(buffer->pixels, width, height, frame);
-  const PictureScaler::RowSpan all{0, frame.height};
-  const PictureScaler::RowSpan changed = scaler_.scale(
+  const FrameScaler::RowSpan all{0, frame.height};
+  const FrameScaler::RowSpan changed = scaler_.scale(
       screen, argbColours(screen),
       buffer->pixels + static_cast<std::size_t>(frame.y) * width + frame.x, width, kept);
-  const PictureScaler::RowSpan written = kept ? unite(buffer->stale, changed) : all;
+  const FrameScaler::RowSpan written = kept ? unite(buffer->stale, changed) : all;
   for (const auto& other : buffers_) other->stale = kept ? unite(other->stale, changed) : all;
   buffer->stale = {};
   buffer->drawn = true;

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "screens/sdl/frame_geometry.h"
-#include "screens/sdl/picture_scaler.h"
+#include "screens/sdl/frame_scaler.h"
 #include "screens/sdl/presenter.h"
 
 struct wl_display;
@@ -50,7 +50,7 @@ class SharedMemoryPresenter : public Presenter {
   wl_shm* shm_ = nullptr;
   std::vector<std::unique_ptr<Buffer>> buffers_;
   Buffer* last_ = nullptr;  // the buffer of the last frame presented
-  PictureScaler scaler_;
+  FrameScaler scaler_;
 };
 
 }  // namespace velmora

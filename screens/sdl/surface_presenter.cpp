@@ -51,7 +51,7 @@ SDL_Rect SurfacePresenter::drawFrame(SDL_Surface* surface, const Screen& screen,
   if (whole) fillBars(surface, frame);
   if (frame.width == 0) return all;
   scaler_.resize(frame.width, frame.height);
-  PictureScaler::RowSpan rows;
+  FrameScaler::RowSpan rows;
   if (surface->format->BytesPerPixel == 4) {
     auto* row = static_cast<std::uint8_t*>(surface->pixels) + frame.y * surface->pitch;
     rows =

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "screens/sdl/picture_scaler.h"
+#include "screens/sdl/frame_scaler.h"
 #include "screens/sdl/presenter.h"
 
 namespace velmora {
@@ -26,7 +26,7 @@ class SurfacePresenter : public Presenter {
   SDL_Rect drawFrame(SDL_Surface* surface, const Screen& screen, bool whole);
 
   SDL_Window* window_;
-  PictureScaler scaler_;
+  FrameScaler scaler_;
   // The surface that holds the last frame, and its size, for telling a new surface from it.
   const SDL_Surface* drawnOn_ = nullptr;
   int drawnWidth_ = 0;

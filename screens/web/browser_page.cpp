@@ -11,7 +11,7 @@ namespace velmora {
 // The page hands its address's ?fps= over as VELMORA_FPS; a value that is not a pace is reported
 // on the error output, which the page shows, under the name the user gave it.
 BrowserPage::BrowserPage()
-    : keyboard_(screen_, device_, paceSetting(std::getenv("VELMORA_FPS"), "?fps=", std::cerr)) {}
+    : pace_(device_, paceSetting(std::getenv("VELMORA_FPS"), "?fps=", std::cerr)) {}
 
 void BrowserPage::announceEnd(int exitCode) { velmora_page_ended(exitCode); }
 

@@ -9,10 +9,11 @@
 
 #include <ostream>
 
+#include "display/paced_keyboard.h"
 #include "display/screen.h"
 #include "screens/web/canvas_device.h"
-#include "screens/web/page_keyboard.h"
 #include "screens/web/page_output.h"
+#include "screens/web/page_pace.h"
 
 namespace velmora {
 
@@ -31,7 +32,8 @@ class BrowserPage {
  private:
   Screen screen_;
   CanvasDevice device_{screen_};
-  PageKeyboard keyboard_;
+  PagePace pace_;
+  PacedKeyboard keyboard_{screen_, pace_};
   PageOutput output_;
 };
 

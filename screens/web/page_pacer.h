@@ -6,7 +6,7 @@
 // the grid rather than hurrying to catch up); at 0 frames a second the program draws as fast as the
 // page allows and yields only often enough for the browser to show the picture and take keys. A
 // poll that finds nothing drawn since the one before (the animation is paused) waits for a key
-// instead (page_keyboard.h), and the grid starts afresh when the frames go on.
+// instead (page_pace.h), and the grid starts afresh when the frames go on.
 //
 //   PagePacer pacer(70);
 //   if (const auto ms = pacer.pause(now)) sleepFor(*ms);   // after a frame

@@ -3,7 +3,7 @@
 // then linear filtering to the frame (every row the same height). It works on any 32-bit pixel
 // layout with 8 bits a channel, since it blends each byte on its own.
 //
-//   PictureScaler scaler;
+//   FrameScaler scaler;
 //   scaler.resize(960, 720);                                            // once per frame size
 //   scaler.scale(screen, colours, surfacePixels, pitchInPixels, kept);  // once per present
 //
@@ -41,7 +41,7 @@ constexpr std::uint32_t blend(std::uint32_t a, std::uint32_t b, std::uint32_t we
   return (evenBytes & 0x00FF00FFu) | (oddBytes & 0xFF00FF00u);
 }
 
-class PictureScaler {
+class FrameScaler {
  public:
   // One output pixel along an axis: the source pixels it blends and the second one's share.
   struct Tap {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "screens/sdl/frame_geometry.h"
-#include "screens/sdl/picture_scaler.h"
+#include "screens/sdl/frame_scaler.h"
 
 namespace velmora {
 namespace {
@@ -45,14 +45,14 @@ TEST(FrameGeometry, TheIntegerFactorCoversTheTarget) {
   EXPECT_EQ(integerFactor(320, 100), 1);
 }
 
-TEST(PictureScaler, BlendsByteByByte) {
+TEST(FrameScaler, BlendsByteByByte) {
   EXPECT_EQ(blend(0x11223344, 0xAABBCCDD, 0), 0x11223344u);
   EXPECT_EQ(blend(0x11223344, 0xAABBCCDD, 256), 0xAABBCCDDu);
   EXPECT_EQ(blend(0x00000000, 0xFFFFFFFF, 128), 0x7F7F7F7Fu);
   EXPECT_EQ(blend(0xFF00FF00, 0x00FF00FF, 64), 0xBF3FBF3Fu);
 }
 
-TEST(PictureScaler, ThePaletteBecomesArgbPixels) {
+TEST(FrameScaler, ThePaletteBecomesArgbPixels) {
   Screen screen;
   screen.palette[7] = {63, 21, 32};
   screen.pixels[5] = 7;
@@ -89,7 +89,7 @@ Picture everyValueAtEveryPosition() {
 
 // The conversion gives every pixel its attribute's colour wherever the pixels start, and leaves
 // the pixels around the picture as they were.
-TEST(PictureScaler, TheConversionLooksEveryPixelUp) {
+TEST(FrameScaler, TheConversionLooksEveryPixelUp) {
   const Picture pictures[] = {Picture(1), Picture(2), everyValueAtEveryPosition()};
   constexpr std::size_t kCount = kScreenWidth * kScreenHeight;
   constexpr std::size_t kAround = 16;
@@ -157,12 +157,12 @@ int largestByteDifference(std::uint32_t a, std::uint32_t b) {
   return largest;
 }
 
-TEST(PictureScaler, LooksLikeTheCrispMultipleSmoothedToTheFrame) {
+TEST(FrameScaler, LooksLikeTheCrispMultipleSmoothedToTheFrame) {
   const Picture picture(1);
   for (const auto& [width, height] :
        {std::pair{960, 720}, std::pair{1280, 960}, std::pair{1440, 1080}, std::pair{333, 250},
         std::pair{160, 120}}) {
-    PictureScaler scaler;
+    FrameScaler scaler;
     scaler.resize(width, height);
     const int pitch = width + 7;  // rows of a surface may be longer than the frame
     std::vector<std::uint32_t> frame(static_cast<std::size_t>(pitch) * height);
@@ -186,9 +186,9 @@ TEST(PictureScaler, LooksLikeTheCrispMultipleSmoothedToTheFrame) {
   }
 }
 
-TEST(PictureScaler, ThePixelCentresShowTheirSourcePixelsExactly) {
+TEST(FrameScaler, ThePixelCentresShowTheirSourcePixelsExactly) {
   const Picture picture(2);
-  PictureScaler scaler;
+  FrameScaler scaler;
   scaler.resize(960, 720);
   std::vector<std::uint32_t> frame(960 * 720);
   scaler.scale(picture.screen, picture.colours, frame.data(), 960, false);
@@ -203,9 +203,9 @@ TEST(PictureScaler, ThePixelCentresShowTheirSourcePixelsExactly) {
   }
 }
 
-TEST(PictureScaler, RedrawsOnlyTheFrameRowsOfChangedScreenRows) {
+TEST(FrameScaler, RedrawsOnlyTheFrameRowsOfChangedScreenRows) {
   Picture picture(3);
-  PictureScaler scaler;
+  FrameScaler scaler;
   scaler.resize(960, 720);
   std::vector<std::uint32_t> frame(960 * 720);
   const auto whole = scaler.scale(picture.screen, picture.colours, frame.data(), 960, true);
@@ -224,7 +224,7 @@ TEST(PictureScaler, RedrawsOnlyTheFrameRowsOfChangedScreenRows) {
   EXPECT_GE(changed.end, 436);
   EXPECT_LE(changed.end, 437);
 
-  PictureScaler fresh;
+  FrameScaler fresh;
   fresh.resize(960, 720);
   std::vector<std::uint32_t> expected(960 * 720);
   fresh.scale(picture.screen, picture.colours, expected.data(), 960, false);
@@ -236,9 +236,9 @@ TEST(PictureScaler, RedrawsOnlyTheFrameRowsOfChangedScreenRows) {
   EXPECT_EQ(recoloured.end, 720);
 }
 
-TEST(PictureScaler, AFrameThatWasLostIsWrittenWhole) {
+TEST(FrameScaler, AFrameThatWasLostIsWrittenWhole) {
   const Picture picture(4);
-  PictureScaler scaler;
+  FrameScaler scaler;
   scaler.resize(640, 480);
   std::vector<std::uint32_t> frame(640 * 480);
   scaler.scale(picture.screen, picture.colours, frame.data(), 640, true);

@@ -1,4 +1,4 @@
-#include "screens/sdl/picture_scaler.h"
+#include "screens/sdl/frame_scaler.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +22,7 @@ void toPixels(const Screen& screen, const ColourMap& colours, std::span<std::uin
                  [&colours](std::uint8_t attribute) { return colours[attribute]; });
 }
 
-std::vector<PictureScaler::Tap> PictureScaler::axisTaps(int source, int target) {
+std::vector<FrameScaler::Tap> FrameScaler::axisTaps(int source, int target) {
   const int factor = integerFactor(source, target);
   const int multiple = source * factor;
   std::vector<Tap> taps(static_cast<std::size_t>(std::max(target, 0)));
@@ -43,7 +43,7 @@ std::vector<PictureScaler::Tap> PictureScaler::axisTaps(int source, int target) 
   return taps;
 }
 
-void PictureScaler::resize(int width, int height) {
+void FrameScaler::resize(int width, int height) {
   if (width == this->width() && height == this->height()) return;
   columns_ = axisTaps(kScreenWidth, width);
   rows_ = axisTaps(kScreenHeight, height);
@@ -51,8 +51,8 @@ void PictureScaler::resize(int width, int height) {
   scaled_ = false;
 }
 
-PictureScaler::RowSpan PictureScaler::scale(const Screen& screen, const ColourMap& colours,
-                                            std::uint32_t* frame, int pitch, bool frameKept) {
+FrameScaler::RowSpan FrameScaler::scale(const Screen& screen, const ColourMap& colours,
+                                        std::uint32_t* frame, int pitch, bool frameKept) {
   const SourceRows changed = changedRows(screen, colours);
   colours_ = colours;
   for (int y = 0; y < kScreenHeight; ++y) {
@@ -81,8 +81,8 @@ PictureScaler::RowSpan PictureScaler::scale(const Screen& screen, const ColourMa
 
 // The screen rows that look different from the last scaled picture: all of them after a resize
 // or a palette change.
-PictureScaler::SourceRows PictureScaler::changedRows(const Screen& screen,
-                                                     const ColourMap& colours) const {
+FrameScaler::SourceRows FrameScaler::changedRows(const Screen& screen,
+                                                 const ColourMap& colours) const {
   SourceRows changed;
   if (!scaled_ || colours != colours_) return changed.set();
   for (int y = 0; y < kScreenHeight; ++y) {
@@ -93,7 +93,7 @@ PictureScaler::SourceRows PictureScaler::changedRows(const Screen& screen,
   return changed;
 }
 
-void PictureScaler::scaleRow(const Screen& screen, int y) {
+void FrameScaler::scaleRow(const Screen& screen, int y) {
   const std::size_t start = static_cast<std::size_t>(y) * kScreenWidth;
   const std::uint8_t* attributes = &screen.pixels[start];
   std::memcpy(&shown_[start], attributes, kScreenWidth);

@@ -1,5 +1,5 @@
-// The real keyboard fed with SDL events, on SDL's "dummy" video driver, which the test asks for by
-// name: a window that shows nothing, so that no display is needed.
+// The window's keyboard fed with SDL events, on SDL's "dummy" video driver, which the test asks for
+// by name: a window that shows nothing, so that no display is needed.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -9,13 +9,14 @@
 #include <string>
 
 #include "display/keystrokes.h"
-#include "screens/sdl/sdl_keyboard.h"
+#include "display/paced_keyboard.h"
 #include "screens/sdl/sdl_screen.h"
+#include "screens/sdl/window_pace.h"
 
 namespace velmora {
 namespace {
 
-class SdlKeyboardTest : public ::testing::Test {
+class WindowKeyboardTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -45,10 +46,11 @@ class SdlKeyboardTest : public ::testing::Test {
   Screen screen;
   SdlScreen device{
       screen, ScreenOptions{.windowed = true, .scale = 1, .framesPerSecond = 0, .hostWindow = {}}};
-  SdlKeyboard keyboard{screen, device};
+  WindowPace pace{screen, device};
+  PacedKeyboard keyboard{screen, pace};
 };
 
-TEST_F(SdlKeyboardTest, KeystrokesArriveInOrderOnePerPoll) {
+TEST_F(WindowKeyboardTest, KeystrokesArriveInOrderOnePerPoll) {
   press(SDLK_a);
   press(SDLK_TAB);
   press(SDLK_F1);
@@ -60,27 +62,27 @@ TEST_F(SdlKeyboardTest, KeystrokesArriveInOrderOnePerPoll) {
   EXPECT_EQ(keyboard.poll(), "");
 }
 
-TEST_F(SdlKeyboardTest, FifteenKeystrokesWaitAndFurtherOnesAreDropped) {
+TEST_F(WindowKeyboardTest, FifteenKeystrokesWaitAndFurtherOnesAreDropped) {
   for (int i = 0; i < 20; ++i) press(SDLK_a + i);
   for (int i = 0; i < 15; ++i)
     EXPECT_EQ(keyboard.poll(), std::string(1, static_cast<char>('a' + i)));
   EXPECT_EQ(keyboard.poll(), "");
 }
 
-TEST_F(SdlKeyboardTest, AutoRepeatGivesRepeatedKeystrokes) {
+TEST_F(WindowKeyboardTest, AutoRepeatGivesRepeatedKeystrokes) {
   press(SDLK_TAB);
   press(SDLK_TAB, KMOD_NONE, true);
   press(SDLK_TAB, KMOD_NONE, true);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(keyboard.poll(), "\t") << i;
 }
 
-TEST_F(SdlKeyboardTest, AltEnterSwitchesTheModeWithoutAKeystroke) {
+TEST_F(WindowKeyboardTest, AltEnterSwitchesTheModeWithoutAKeystroke) {
   press(SDLK_RETURN, KMOD_LALT);
   press(SDLK_b);
   EXPECT_EQ(keyboard.poll(), "b");
 }
 
-TEST_F(SdlKeyboardTest, ClosingTheWindowEndsTheProgramAsSpaceDoes) {
+TEST_F(WindowKeyboardTest, ClosingTheWindowEndsTheProgramAsSpaceDoes) {
   press(SDLK_a);
   push(SDL_QUIT);
   EXPECT_EQ(keyboard.poll(), " ");
@@ -88,7 +90,7 @@ TEST_F(SdlKeyboardTest, ClosingTheWindowEndsTheProgramAsSpaceDoes) {
   keyboard.awaitAnyKey();           // returns at once
 }
 
-TEST_F(SdlKeyboardTest, PrintScreenSavesThePictureAndCtrlPrtScReachesThePoll) {
+TEST_F(WindowKeyboardTest, PrintScreenSavesThePictureAndCtrlPrtScReachesThePoll) {
   std::string name = (std::filesystem::temp_directory_path() / "velmora-keys-XXXXXX").string();
   ASSERT_NE(mkdtemp(name.data()), nullptr);
   const auto before = std::filesystem::current_path();
@@ -105,9 +107,9 @@ TEST_F(SdlKeyboardTest, PrintScreenSavesThePictureAndCtrlPrtScReachesThePoll) {
   std::filesystem::remove_all(name);
 }
 
-using SdlKeyboardDeathTest = SdlKeyboardTest;
+using WindowKeyboardDeathTest = WindowKeyboardTest;
 
-TEST_F(SdlKeyboardDeathTest, QuitSignalsEndTheProgramAsSpaceDoes) {
+TEST_F(WindowKeyboardDeathTest, QuitSignalsEndTheProgramAsSpaceDoes) {
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     EXPECT_EXIT(
         {
