@@ -31,6 +31,8 @@
 // window surface for that visual (30 bits a pixel).
 // An id that names no window, or a window that cannot be drawn in (InputOnly), fails entering the
 // mode; a window that its host destroys is `lost`, as is our own when another program destroys it.
+// What is X11's or Wayland's above is window_system.h's (on Windows, Windows' own); a host window
+// there is Screen Saver Settings' preview (host_window.h).
 #pragma once
 
 #include <SDL.h>

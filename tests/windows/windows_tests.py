@@ -44,10 +44,13 @@ class Wine:
         self.server = None
 
     def __enter__(self):
+        os.makedirs(self.env["WINEPREFIX"])  # where the server starts
         self.server = subprocess.Popen(["wineserver", "--foreground", "--persistent"],
                                        env=self.env, stdout=subprocess.DEVNULL,
                                        stderr=subprocess.DEVNULL)
-        run([WINE, "wineboot", "--init"], timeout=120, env=self.env)
+        # Its services stay with the server: they are given no pipe of ours to hold open.
+        subprocess.run([WINE, "wineboot", "--init"], timeout=120, env=self.env, check=False,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         return self
 
     def __exit__(self, *exc):
