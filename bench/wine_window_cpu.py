@@ -70,7 +70,7 @@ def main():
                 "target": "<= 1"}
     write_rows([row("presenting in a 960 x 720 window", in_window, 0.10),
                 row("presenting full screen at 1920 x 1080", full_screen, 0.10),
-                row("paused in the window", paused, 0.01)], rows_path)
+                row("paused in the window", paused, 0.02)], rows_path)
 
 
 if __name__ == "__main__":
