@@ -9,6 +9,9 @@ does for the Linux window. Prints a line per check and closes with "N passed, N 
 """
 
 import os
+import pty
+import re
+import select
 import shutil
 import subprocess
 import sys
@@ -202,6 +205,39 @@ def test_outputs_whole(setup):
     return "killed mid-run: the old file kept, no temporary file left; finished: replaced whole"
 
 
+def test_report_in_console(setup):
+    """velmora.exe started in a console with a settings file that fails before the window: the
+    failure report and "Hit any key" come in that console, it waits for the key, and the key ends
+    it with exit code 0."""
+    settings = os.path.join(setup.folder, "overflowing.txt")
+    with open(settings, "wb") as out:
+        out.write(b"DX=1E39\r\n")
+    terminal, child = pty.openpty()
+    env = {name: value for name, value in setup.wine.env.items() if name != "DISPLAY"}
+    process = subprocess.Popen(setup.wine.command(setup.exe("velmora.exe"), "overflowing.txt"),
+                               cwd=setup.folder, env=dict(env, TERM="xterm"), stdin=child,
+                               stdout=child, stderr=child)
+    os.close(child)
+    try:
+        shown = b""
+        deadline = time.monotonic() + 20
+        while b"Hitanykey" not in shown and time.monotonic() < deadline:
+            if select.select([terminal], [], [], 0.5)[0]:
+                # Wine's console draws each character between escape sequences of its own, and
+                # blanks as moves of the cursor: the letters are compared.
+                shown = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]| ", b"", shown + os.read(terminal, 4096))
+        check(b"Overflowinline0ofmoduleVELMORA" in shown and b"Hitanykey" in shown,
+              f"the console showed {shown!r}")
+        time.sleep(1.0)
+        check(process.poll() is None, "it did not wait for a key")
+        os.write(terminal, b"x")
+        expect_exit(process, "a key in the console")
+        return "the report and Hit any key in the console; a key ended it with exit code 0"
+    finally:
+        end(process)
+        os.close(terminal)
+
+
 def await_window(session, name, timeout=30):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
@@ -350,8 +386,9 @@ def test_screensaver_settings(setup):
     return "the message shown and closed for " + ", ".join(seen)
 
 
-TESTS = [test_raw_identical, test_settings_reader, test_outputs_whole, test_window,
-         test_screensaver_full_screen, test_screensaver_preview, test_screensaver_settings]
+TESTS = [test_raw_identical, test_settings_reader, test_outputs_whole, test_report_in_console,
+         test_window, test_screensaver_full_screen, test_screensaver_preview,
+         test_screensaver_settings]
 
 
 def main():
