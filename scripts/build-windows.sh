@@ -56,7 +56,8 @@ build_sdl2() {
   cmake --build "$out/libs/sdl2" -j "$jobs" >/dev/null
   cmake --install "$out/libs/sdl2" >/dev/null
   # The programs have main functions of their own (SDL_MAIN_HANDLED), and velmora.exe a console.
-  sed -i -e 's/-lmingw32//g' -e 's/-mwindows//g' -e 's/-lSDL2main//g' -e 's/-Dmain=SDL_main//' "$prefix/lib/pkgconfig/sdl2.pc"
+  sed -i -e 's/-lmingw32//g' -e 's/-mwindows//g' -e 's/-lSDL2main//g' -e 's/-Dmain=SDL_main//' \
+    "$prefix/lib/pkgconfig/sdl2.pc"
   install -D -m 644 "$source/LICENSE.txt" "$prefix/licences/SDL2.txt"
 }
 
@@ -105,14 +106,15 @@ for library in sdl2 png gif; do build_library "$library"; done
 # The build runs velmora-render.exe once, for the icon: under Wine, in a prefix of its own.
 emulator=$out/wine-run
 printf '%s\n' '#!/bin/sh' \
-  "export WINEPREFIX='$out/wine' WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='" \
+  "mkdir -p '$out/wine-tmp'" "export WINEPREFIX='$out/wine' TMPDIR='$out/wine-tmp'" \
+  "export WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='" \
   'exec wine "$@"' >"$emulator"
 chmod +x "$emulator"
 cmake_for_windows -S "$root" -B "$out/velmora" -DVELMORA_BUILD_TESTS=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator"
 status=0
 cmake --build "$out/velmora" -j "$jobs" >"$out/build.log" 2>&1 || status=$?
-WINEPREFIX="$out/wine" wineserver -k 2>/dev/null || true
+WINEPREFIX="$out/wine" TMPDIR="$out/wine-tmp" wineserver -k 2>/dev/null || true
 if [[ $status -ne 0 ]]; then
   tail -n 40 "$out/build.log" >&2
   exit "$status"

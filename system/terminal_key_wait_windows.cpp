@@ -10,7 +10,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How often the wait looks at `stop`: Ctrl+C comes in a thread of its own and wakes nothing.
+// How often the wait looks at `stop` and the console: Ctrl+C comes in a thread of its own and
+// wakes nothing.
 constexpr DWORD kLookMilliseconds = 50;
 
 bool keyPressed(HANDLE console) {
@@ -33,11 +34,9 @@ void awaitTerminalKey(int fd, std::chrono::milliseconds pause, bool (*stop)()) {
   const Clock::time_point pauseEnd = Clock::now() + pause;
   while (!stop() && Clock::now() < pauseEnd) std::this_thread::sleep_for(pauseEnd - Clock::now());
   FlushConsoleInputBuffer(console);
-  while (!stop()) {
-    if (WaitForSingleObject(console, kLookMilliseconds) == WAIT_OBJECT_0 && keyPressed(console)) {
-      break;
-    }
-  }
+  // The console is asked every time: one whose input is a terminal (Wine's) may only look at it
+  // when asked, and signal nothing before.
+  while (!stop() && !keyPressed(console)) WaitForSingleObject(console, kLookMilliseconds);
 }
 
 }  // namespace velmora

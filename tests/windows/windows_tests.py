@@ -38,12 +38,14 @@ FRAMES = (1, 70, 500, 1999)
 
 
 class Wine:
-    """A Wine prefix in `folder`, which is HOME too, whose server stays up between the checks'
-    runs and is ended, with every Wine process of the prefix, at the end."""
+    """A Wine prefix in `folder`, which is HOME and TMPDIR too, whose server stays up between the
+    checks' runs and is ended, with every Wine process of the prefix, at the end."""
 
     def __init__(self, folder, env):
-        self.env = dict(env, HOME=folder, WINEPREFIX=os.path.join(folder, "prefix"),
-                        WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=", LC_ALL="C.UTF-8")
+        # TMPDIR: where the server keeps its socket.
+        self.env = dict(env, HOME=folder, TMPDIR=folder, WINEPREFIX=os.path.join(folder, "prefix"),
+                        WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=",
+                        LC_ALL="C.UTF-8")
         self.server = None
 
     def __enter__(self):
@@ -386,9 +388,9 @@ def test_screensaver_settings(setup):
     return "the message shown and closed for " + ", ".join(seen)
 
 
-TESTS = [test_raw_identical, test_settings_reader, test_outputs_whole, test_report_in_console,
-         test_window, test_screensaver_full_screen, test_screensaver_preview,
-         test_screensaver_settings]
+TESTS = [test_raw_identical, test_settings_reader, test_outputs_whole, test_window,
+         test_screensaver_full_screen, test_screensaver_preview, test_screensaver_settings,
+         test_report_in_console]
 
 
 def main():
