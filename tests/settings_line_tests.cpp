@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "advice/record_listing.h"
 #include "common/failure.h"
 #include "record_helpers.h"
 #include "settings/settings_line.h"
-#include "tools/record_listing.h"
 
 namespace velmora {
 namespace {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "advice/settings_hint.h"
 #include "animation/program.h"
 #include "common/broken_pipes.h"
 #include "desktop/window_icon.h"
@@ -22,7 +23,6 @@
 #include "screens/terminal/terminal_screen.h"
 #include "settings/settings_file.h"
 #include "tools/command_tail.h"
-#include "tools/settings_hint.h"
 
 namespace {
 

@@ -1,18 +1,18 @@
-#include "tools/settings_explainer.h"
+#include "advice/settings_explainer.h"
 
 #include <cstdio>
 #include <map>
 #include <span>
 #include <string>
 
+#include "advice/failure_forecast.h"
+#include "advice/key_suggestion.h"
+#include "advice/record_listing.h"
 #include "common/failure.h"
 #include "settings/line_splitter.h"
 #include "settings/settings_file.h"
 #include "settings/settings_line.h"
 #include "settings/settings_reader.h"
-#include "tools/failure_forecast.h"
-#include "tools/key_suggestion.h"
-#include "tools/record_listing.h"
 
 namespace velmora {
 namespace {
