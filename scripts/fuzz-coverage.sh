@@ -22,4 +22,4 @@ llvm-profdata-14 merge -o build-coverage/reader.profdata "${profiles[@]}"
 llvm-cov-14 report build-coverage/tests/fuzz/settings_reader_fuzzer \
   -object build-coverage/tests/fuzz/number_rules_fuzzer \
   -instr-profile=build-coverage/reader.profdata \
-  settings/*.cpp tools/settings_explainer.cpp tools/record_listing.cpp
+  settings/*.cpp advice/settings_explainer.cpp advice/record_listing.cpp

@@ -42,7 +42,7 @@ void LineSplitter::skipZeroBytes() {
   while (peek() == 0) {
     const std::size_t skipped = countWhile([](char b) { return b == 0; });
     skip(skipped);
-    facts_.zeroBytes += skipped;
+    zeroBytes_ += skipped;
   }
 }
 
@@ -55,7 +55,6 @@ void LineSplitter::appendOrdinaryBytes(std::string& line) {
 
 void LineSplitter::readLine(std::string& line) {
   line.clear();
-  facts_ = {.number = facts_.number + 1};
   bool afterLineFeed = false;
   for (int c = peek(); c != kEnd && c != kCtrlZ; c = peek()) {
     if (!isSpecial(c)) {
@@ -73,7 +72,6 @@ void LineSplitter::readLine(std::string& line) {
       skip(1);
       line += static_cast<char>(c);
       afterLineFeed = c == kLineFeed;
-      if (afterLineFeed) ++facts_.lineFeeds;
     }
   }
 }

@@ -23,13 +23,6 @@
 
 namespace velmora {
 
-// Facts about the line last read, or being read when a failure stopped it.
-struct LineFacts {
-  std::uint64_t number = 0;     // counted from 1
-  std::uint64_t lineFeeds = 0;  // line feeds that stayed in the line
-  std::uint64_t zeroBytes = 0;  // zero bytes dropped from it
-};
-
 class LineSplitter {
  public:
   static constexpr std::size_t kLongestLine = 32767;
@@ -43,10 +36,11 @@ class LineSplitter {
   // file is at its end.
   bool next(std::string& line);
 
-  const LineFacts& facts() const { return facts_; }
   // The offset of the next byte to read; at the end, of the Ctrl-Z that ended the file, or its
   // size.
   std::uint64_t offset() const { return offset_; }
+  // The zero bytes dropped so far.
+  std::uint64_t zeroBytes() const { return zeroBytes_; }
 
  private:
   static constexpr std::size_t kBlock = 64 * 1024;
@@ -79,7 +73,7 @@ class LineSplitter {
   std::size_t position_ = 0;
   std::size_t filled_ = 0;
   std::uint64_t offset_ = 0;  // of buffer_[position_] in the file
-  LineFacts facts_;
+  std::uint64_t zeroBytes_ = 0;
 };
 
 }  // namespace velmora

@@ -1,6 +1,6 @@
 #include "settings/settings_line.h"
 
-#include <map>
+#include <algorithm>
 #include <new>
 
 #include "common/failure.h"
@@ -32,89 +32,46 @@ const std::array<SettingKey, 7> kFlagKeys = {{
     {"PAUSED", &Settings::PAUSED, {"PAUSED", "PAUSE", "PZ"}},
 }};
 
-namespace {
-
-struct NamedKey {
-  std::string_view name;
-  KeyFields fields;
-};
-
-// Every key that names a field, with the fields it names.
-std::vector<NamedKey> namedKeys() {
-  std::map<std::string_view, KeyFields> byName;
-  const auto add = [&byName](const SettingKey& row, NamedFields KeyFields::*group) {
-    for (std::string_view name : row.names) {
-      if (name.empty()) continue;
-      NamedFields& fields = byName[name].*group;
-      fields.names.push_back(row.field);
-      fields.members.push_back(row.member);
-    }
-  };
-  for (const SettingKey& row : kNumberKeys) add(row, &KeyFields::numbers);
-  for (const SettingKey& row : kFlagKeys) add(row, &KeyFields::flags);
-  std::vector<NamedKey> keys;
-  for (auto& [name, fields] : byName) keys.push_back({name, std::move(fields)});
-  return keys;
+bool SettingKey::isNamedBy(std::string_view key) const {
+  return !key.empty() && std::find(names.begin(), names.end(), key) != names.end();
 }
 
-std::optional<float> truthWord(std::string_view upperValue) {
-  if (upperValue == "YES" || upperValue == "TRUE") return TRUE;
-  if (upperValue == "NO" || upperValue == "FALSE") return FALSE;
+std::optional<KeyAndValue> splitSettingsLine(std::string_view line) {
+  const std::size_t equals = line.find('=');
+  if (equals == std::string_view::npos || equals == 0) return std::nullopt;
+  return KeyAndValue{upperCased(line.substr(0, equals)), upperCased(line.substr(equals + 1))};
+}
+
+std::optional<float> truthWord(std::string_view value) {
+  if (value == "YES" || value == "TRUE") return TRUE;
+  if (value == "NO" || value == "FALSE") return FALSE;
   return std::nullopt;
 }
 
-std::span<const std::string_view> assign(Settings& settings, const NamedFields& fields,
-                                         float value) {
-  for (float Settings::*member : fields.members) settings.*member = value;
-  return fields.names;
-}
+namespace {
 
-void apply(Settings& settings, std::string_view line, LineEffect* effect) {
-  const std::size_t equals = line.find('=');
-  if (equals == std::string_view::npos || equals == 0) return;
-  std::string key = upperCased(line.substr(0, equals));
-  std::string value = upperCased(line.substr(equals + 1));
-  const NumberText number = readNumberText(value);
-  const std::optional<float> word = truthWord(value);
-  const KeyFields* fields = fieldsNamedBy(key);
-  std::span<const std::string_view> numberFields, flagFields;
-  if (fields) {
-    numberFields = assign(settings, fields->numbers, number.value);
-    if (word) flagFields = assign(settings, fields->flags, *word);
+void apply(Settings& settings, std::string_view line) {
+  const std::optional<KeyAndValue> split = splitSettingsLine(line);
+  if (!split) return;
+  const float number = readNumberText(split->value).value;
+  for (const SettingKey& row : kNumberKeys) {
+    if (row.isNamedBy(split->key)) settings.*row.member = number;
   }
-  if (!effect) return;
-  *effect = {.hasKey = true,
-             .key = std::move(key),
-             .value = std::move(value),
-             .number = number.value,
-             .numberEnd = number.end,
-             .word = word,
-             .numberFields = numberFields,
-             .flagFields = flagFields};
+  const std::optional<float> word = truthWord(split->value);
+  if (!word) return;
+  for (const SettingKey& row : kFlagKeys) {
+    if (row.isNamedBy(split->key)) settings.*row.member = *word;
+  }
 }
 
 }  // namespace
 
-const KeyFields* fieldsNamedBy(std::string_view key) {
-  static const std::vector<NamedKey> keys = namedKeys();
-  for (const NamedKey& entry : keys) {
-    if (entry.name == key) return &entry.fields;
-  }
-  return nullptr;
-}
-
-void applySettingsLine(Settings& settings, std::string_view line, LineEffect* effect) {
+void applySettingsLine(Settings& settings, std::string_view line) {
   try {
-    apply(settings, line, effect);
+    apply(settings, line);
   } catch (const std::bad_alloc&) {
     throw Failure(ErrorCode::kOutOfStringSpace, Site::kSettingsLine);
   }
-}
-
-LineEffect applySettingsLine(Settings& settings, std::string_view line) {
-  LineEffect effect;
-  applySettingsLine(settings, line, &effect);
-  return effect;
 }
 
 }  // namespace velmora

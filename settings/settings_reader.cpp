@@ -18,7 +18,7 @@ void readSettings(Settings& settings, std::string_view commandTail) {
   }
   LineSplitter lines = linesOf(*file);
   std::string line;
-  while (lines.next(line)) applySettingsLine(settings, line, nullptr);
+  while (lines.next(line)) applySettingsLine(settings, line);
 }
 
 }  // namespace velmora

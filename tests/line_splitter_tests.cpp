@@ -64,23 +64,20 @@ TEST(LineSplitter, SplitsAtCarriageReturnsWhateverTheReadSizes) {
   }
 }
 
-TEST(LineSplitter, CountsLinesLineFeedsAndZeroBytes) {
+TEST(LineSplitter, CountsTheZeroBytesItDropsAndEndsAtTheCtrlZ) {
   LineSplitter splitter(
-      bytesSource("A\r\nB\nC\0\r\0\n\x1a"
+      bytesSource("A\0\r\nB\nC\0\r\0\n\x1a"
                   "D"s,
                   4));
   std::string line;
   ASSERT_TRUE(splitter.next(line));
-  EXPECT_EQ(splitter.facts().number, 1u);
-  EXPECT_EQ(splitter.facts().lineFeeds, 0u);
+  EXPECT_EQ(splitter.zeroBytes(), 1u);
   ASSERT_TRUE(splitter.next(line));
   EXPECT_EQ(line, "B\nC");
-  EXPECT_EQ(splitter.facts().number, 2u);
-  EXPECT_EQ(splitter.facts().lineFeeds, 1u);
-  EXPECT_EQ(splitter.facts().zeroBytes, 2u);
+  EXPECT_EQ(splitter.zeroBytes(), 3u);  // the zero byte between the line's CR and LF too
   EXPECT_FALSE(splitter.next(line));
   EXPECT_EQ(line, "B\nC");
-  EXPECT_EQ(splitter.offset(), 10u);  // the Ctrl-Z's
+  EXPECT_EQ(splitter.offset(), 11u);  // the Ctrl-Z's
 }
 
 TEST(LineSplitter, LinesHoldAtMost32767Characters) {

@@ -4,8 +4,8 @@
 #include <sstream>
 #include <string>
 
+#include "advice/record_listing.h"
 #include "settings/settings.h"
-#include "tools/record_listing.h"
 
 namespace velmora {
 

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
+#include "advice/settings_hint.h"
 #include "temporary_directory.h"
-#include "tools/settings_hint.h"
 
 namespace velmora {
 namespace {

@@ -3,15 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <span>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "advice/record_listing.h"
 #include "common/failure.h"
 #include "record_helpers.h"
 #include "settings/settings_line.h"
-#include "tools/record_listing.h"
 
 namespace velmora {
 namespace {
@@ -150,28 +151,26 @@ TEST(SettingsLine, EveryKeyNameSetsItsField) {
   }
 }
 
-std::vector<std::string_view> fieldNames(std::span<const std::string_view> fields) {
-  return {fields.begin(), fields.end()};
-}
-
-TEST(SettingsLine, TellsWhatItDid) {
-  Settings settings = defaults();
-  const LineEffect both = applySettingsLine(settings, "mr=40 px");
-  EXPECT_TRUE(both.hasKey);
-  EXPECT_EQ(both.key, "MR");
-  EXPECT_EQ(both.value, "40 PX");
-  EXPECT_EQ(both.number, 40);
-  EXPECT_EQ(both.numberEnd, 2u);
-  EXPECT_EQ(fieldNames(both.numberFields), (std::vector<std::string_view>{"MAXRAD", "MINRAD"}));
-  EXPECT_FALSE(both.word);
-
-  const LineEffect flag = applySettingsLine(settings, "RC=yes");
-  EXPECT_EQ(flag.word, TRUE);
-  EXPECT_EQ(fieldNames(flag.flagFields), (std::vector<std::string_view>{"ROTATECOLORS"}));
-  EXPECT_TRUE(flag.numberFields.empty());
-
-  EXPECT_FALSE(applySettingsLine(settings, "=5").hasKey);
-  EXPECT_FALSE(applySettingsLine(settings, "X 5").hasKey);
+TEST(SettingsLine, SplitsAtTheFirstEqualsSignUpperCased) {
+  struct SplitCase {
+    std::string_view line;
+    std::optional<std::pair<std::string, std::string>> split;
+  };
+  const SplitCase cases[] = {
+      {"mr=40 px", std::pair{"MR", "40 PX"}},
+      {"dx ==2", std::pair{"DX ", "=2"}},
+      {"X=", std::pair{"X", ""}},
+      {"=5", std::nullopt},
+      {"X 5", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [line, split] : cases) {
+    const auto found = splitSettingsLine(line);
+    ASSERT_EQ(found.has_value(), split.has_value()) << line;
+    if (!found) continue;
+    EXPECT_EQ(found->key, split->first) << line;
+    EXPECT_EQ(found->value, split->second) << line;
+  }
 }
 
 TEST(SettingsLine, ABadNumberFailsWhateverTheKeyAndSetsNothing) {

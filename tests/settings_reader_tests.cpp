@@ -15,12 +15,12 @@
 #include <sstream>
 #include <string>
 
+#include "advice/record_listing.h"
 #include "common/failure.h"
 #include "record_helpers.h"
 #include "settings/settings_file.h"
 #include "settings/settings_reader.h"
 #include "temporary_directory.h"
-#include "tools/record_listing.h"
 
 namespace velmora {
 namespace {

@@ -14,12 +14,12 @@
 #include <sstream>
 #include <string>
 
+#include "advice/failure_forecast.h"
+#include "advice/key_suggestion.h"
+#include "advice/record_listing.h"
+#include "advice/settings_explainer.h"
 #include "common/failure.h"
 #include "temporary_directory.h"
-#include "tools/failure_forecast.h"
-#include "tools/key_suggestion.h"
-#include "tools/record_listing.h"
-#include "tools/settings_explainer.h"
 #include "tools/settings_options.h"
 
 namespace velmora {

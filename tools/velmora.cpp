@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "advice/settings_hint.h"
 #include "animation/program.h"
 #include "common/broken_pipes.h"
 #include "desktop/window_icon.h"
@@ -20,7 +21,6 @@
 #include "settings/settings_file.h"
 #include "system/command_line.h"
 #include "tools/command_tail.h"
-#include "tools/settings_hint.h"
 #include "tools/terminal_choice.h"
 
 namespace {

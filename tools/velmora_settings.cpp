@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "advice/settings_explainer.h"
 #include "common/broken_pipes.h"
 #include "system/command_line.h"
-#include "tools/settings_explainer.h"
 #include "tools/settings_options.h"
 #include "tools/standard_output.h"
 

@@ -14,14 +14,14 @@
 #include <sstream>
 #include <string>
 
+#include "advice/record_listing.h"
+#include "advice/settings_explainer.h"
 #include "common/upper_case.h"
 #include "settings/line_splitter.h"
 #include "settings/settings_line.h"
 #include "settings/settings_reader.h"
 #include "tests/bytes_source.h"
 #include "tests/fuzz/fuzz_input.h"
-#include "tools/record_listing.h"
-#include "tools/settings_explainer.h"
 
 namespace velmora {
 namespace {

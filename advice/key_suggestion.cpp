@@ -1,4 +1,4 @@
-#include "tools/key_suggestion.h"
+#include "advice/key_suggestion.h"
 
 #include <algorithm>
 #include <array>

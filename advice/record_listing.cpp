@@ -1,4 +1,4 @@
-#include "tools/record_listing.h"
+#include "advice/record_listing.h"
 
 #include <charconv>
 

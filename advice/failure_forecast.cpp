@@ -1,4 +1,4 @@
-#include "tools/failure_forecast.h"
+#include "advice/failure_forecast.h"
 
 #include <sstream>
 

@@ -25,7 +25,7 @@
 #include <ostream>
 #include <string_view>
 
-#include "tools/failure_forecast.h"
+#include "advice/failure_forecast.h"
 
 namespace velmora {
 

@@ -1,18 +1,23 @@
-#include "tools/settings_explainer.h"
+#include "advice/settings_explainer.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
+#include "advice/failure_forecast.h"
+#include "advice/key_suggestion.h"
+#include "advice/record_listing.h"
 #include "common/failure.h"
 #include "settings/line_splitter.h"
+#include "settings/number_text.h"
 #include "settings/settings_file.h"
 #include "settings/settings_line.h"
 #include "settings/settings_reader.h"
-#include "tools/failure_forecast.h"
-#include "tools/key_suggestion.h"
-#include "tools/record_listing.h"
 
 namespace velmora {
 namespace {
@@ -70,13 +75,43 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
-bool isTruthWord(std::string_view value) {
-  return value == "YES" || value == "TRUE" || value == "NO" || value == "FALSE";
+bool isTruthWord(std::string_view value) { return truthWord(value).has_value(); }
+
+template <std::size_t N>
+std::vector<std::string_view> fieldsNamedBy(const std::array<SettingKey, N>& table,
+                                            std::string_view key) {
+  std::vector<std::string_view> fields;
+  for (const SettingKey& row : table) {
+    if (row.isNamedBy(key)) fields.push_back(row.field);
+  }
+  return fields;
 }
 
-bool isFlagKey(std::string_view key) {
-  const KeyFields* fields = fieldsNamedBy(key);
-  return fields && !fields->flags.names.empty();
+bool isFlagKey(std::string_view key) { return !fieldsNamedBy(kFlagKeys, key).empty(); }
+
+bool namesAField(std::string_view key) {
+  return isFlagKey(key) || !fieldsNamedBy(kNumberKeys, key).empty();
+}
+
+// What a line did, in the reader's terms (settings_line.h).
+struct LineEffect {
+  std::optional<KeyAndValue> split;            // nothing when the line has no key
+  NumberText number{};                         // the value read as a number
+  std::optional<float> word;                   // the value as a truth word
+  std::vector<std::string_view> numberFields;  // the fields set to the number, in table order
+  std::vector<std::string_view> flagFields;    // the fields set to the word, in table order
+};
+
+// The line has been applied to the record already, so its number reads.
+LineEffect effectOf(std::string_view line) {
+  LineEffect effect;
+  effect.split = splitSettingsLine(line);
+  if (!effect.split) return effect;
+  effect.number = readNumberText(effect.split->value);
+  effect.word = truthWord(effect.split->value);
+  effect.numberFields = fieldsNamedBy(kNumberKeys, effect.split->key);
+  if (effect.word) effect.flagFields = fieldsNamedBy(kFlagKeys, effect.split->key);
+  return effect;
 }
 
 // "DELTAX", "MAXRAD and MINRAD".
@@ -122,10 +157,11 @@ class Explainer {
   void explainUnusedValue(std::string_view line, const LineEffect& effect);
   void explainUnknownKey(std::string_view key);
   void explainRepeats(const LineEffect& effect, std::uint64_t number);
-  void explainFacts(const LineFacts& facts);
+  void explainBytes(std::string_view line, std::uint64_t zeroBytes);
   void explainByteOrderMark(std::string_view line);
   void explainEnd(const LineSplitter& lines, const SettingsFile& file);
-  int explainFailure(const Failure& failure, const LineSplitter& lines, std::string_view line);
+  int explainFailure(const Failure& failure, std::uint64_t number, std::string_view line,
+                     std::uint64_t zeroBytes);
   void say(const std::string& text) { out_ << "  " << text << "\n"; }
 
   std::ostream& out_;
@@ -137,29 +173,31 @@ class Explainer {
 int Explainer::read(SettingsFile& file) {
   LineSplitter lines = linesOf(file);
   std::string line;
+  std::uint64_t number = 1;           // of the line being read
+  std::uint64_t zeroBytesBefore = 0;  // dropped before it
   try {
-    while (lines.next(line)) {
-      const LineEffect effect = applySettingsLine(settings_, line);
-      const std::uint64_t number = lines.facts().number;
+    for (; lines.next(line); ++number, zeroBytesBefore = lines.zeroBytes()) {
+      applySettingsLine(settings_, line);
+      const LineEffect effect = effectOf(line);
       out_ << "line " << number << ": " << quoted(line) << "\n";
       if (number == 1) explainByteOrderMark(line);
       explainLine(line, effect);
       explainRepeats(effect, number);
-      explainFacts(lines.facts());
+      explainBytes(line, lines.zeroBytes() - zeroBytesBefore);
       for (auto fields : {&effect.numberFields, &effect.flagFields}) {
-        for (std::string_view field : *fields) setBy_[field] = lines.facts().number;
+        for (std::string_view field : *fields) setBy_[field] = number;
       }
     }
   } catch (const Failure& failure) {
-    return explainFailure(failure, lines, line);
+    return explainFailure(failure, number, line, lines.zeroBytes() - zeroBytesBefore);
   }
-  if (lines.facts().number == 0) out_ << "The file holds no line.\n";
+  if (number == 1) out_ << "The file holds no line.\n";
   explainEnd(lines, file);
   return kFileRead;
 }
 
 void Explainer::explainLine(std::string_view line, const LineEffect& effect) {
-  if (effect.hasKey) {
+  if (effect.split) {
     explainKeyLine(line, effect);
   } else if (line.empty()) {
     say("sets nothing: the line is empty");
@@ -172,7 +210,7 @@ void Explainer::explainLine(std::string_view line, const LineEffect& effect) {
 
 void Explainer::explainKeyLine(std::string_view line, const LineEffect& effect) {
   if (!effect.numberFields.empty()) {
-    say("sets " + fieldList(effect.numberFields) + " to " + shortestText(effect.number));
+    say("sets " + fieldList(effect.numberFields) + " to " + shortestText(effect.number.value));
     explainNumber(effect);
   }
   if (!effect.flagFields.empty()) {
@@ -183,16 +221,16 @@ void Explainer::explainKeyLine(std::string_view line, const LineEffect& effect) 
 }
 
 void Explainer::explainNumber(const LineEffect& effect) {
-  const std::string_view value = effect.value;
-  const std::string_view key = effect.key;
+  const std::string_view value = effect.split->value;
+  const std::string_view key = effect.split->key;
   const auto start = std::min(value.find_first_not_of(" \t\n"), value.size());
-  const std::string_view rest = trimmed(value.substr(effect.numberEnd));
+  const std::string_view rest = trimmed(value.substr(effect.number.end));
   if (isTruthWord(value) || isTruthWord(trimmed(value))) {
     say("warning: " + std::string(key) + " takes a number, and the word " + quoted(trimmed(value)) +
         " reads as 0 (not as TRUE, -1)");
   } else if (start == value.size()) {
     say("note: the value is empty, so it reads as 0");
-  } else if (effect.numberEnd == start) {
+  } else if (effect.number.end == start) {
     say("note: the value " + quoted(value) + " does not begin with a number, so it reads as 0");
   } else if (rest.find_first_not_of("\n\r") != std::string_view::npos) {
     say("note: the number ends before " + quoted(rest) + "; the rest of the value is ignored");
@@ -200,8 +238,8 @@ void Explainer::explainNumber(const LineEffect& effect) {
 }
 
 void Explainer::explainUnusedValue(std::string_view line, const LineEffect& effect) {
-  const std::string_view key = effect.key;
-  const std::string_view value = effect.value;
+  const std::string_view key = effect.split->key;
+  const std::string_view value = effect.split->value;
   if (isFlagKey(key)) {
     say("sets nothing: " + std::string(key) + " takes only YES, TRUE, NO or FALSE");
     if (isTruthWord(trimmed(value))) {
@@ -211,7 +249,7 @@ void Explainer::explainUnusedValue(std::string_view line, const LineEffect& effe
       say("warning: a flag given a number or other text does not change: " + quoted(line) +
           " leaves it as it is; write " + std::string(key) + "=YES or " + std::string(key) + "=NO");
     }
-  } else if (fieldsNamedBy(trimmed(key))) {
+  } else if (namesAField(trimmed(key))) {
     say("sets nothing: " + quoted(key) + " is no key");
     say("warning: the key " + quoted(key) + " has a blank before or after it; VELMORA compares " +
         "keys exactly, so it names no setting: write " + std::string(trimmed(key)) + "=" +
@@ -261,15 +299,16 @@ void Explainer::explainByteOrderMark(std::string_view line) {
   }
 }
 
-void Explainer::explainFacts(const LineFacts& facts) {
-  if (facts.zeroBytes > 0) {
-    say("note: " + std::to_string(facts.zeroBytes) + " zero bytes were dropped from this line");
+// The zero bytes dropped from the line, and the line feeds that stayed in it.
+void Explainer::explainBytes(std::string_view line, std::uint64_t zeroBytes) {
+  if (zeroBytes > 0) {
+    say("note: " + std::to_string(zeroBytes) + " zero bytes were dropped from this line");
   }
-  if (facts.lineFeeds == 0 || toldOfLineFeeds_) return;
+  const auto count = std::count(line.begin(), line.end(), '\n');
+  if (count == 0 || toldOfLineFeeds_) return;
   toldOfLineFeeds_ = true;
-  const std::string lineFeeds = facts.lineFeeds == 1
-                                    ? "a line feed that does"
-                                    : std::to_string(facts.lineFeeds) + " line feeds that do";
+  const std::string lineFeeds =
+      count == 1 ? "a line feed that does" : std::to_string(count) + " line feeds that do";
   say("warning: this line holds " + lineFeeds +
       " not end it: the file's lines end in bare line feeds, and VELMORA "
       "ends a line only at a carriage return, so it reads them all as this one line; only "
@@ -283,14 +322,14 @@ void Explainer::explainEnd(const LineSplitter& lines, const SettingsFile& file) 
        << file.size() - lines.offset() - 1 << " bytes after it are never read\n";
 }
 
-int Explainer::explainFailure(const Failure& failure, const LineSplitter& lines,
-                              std::string_view line) {
+int Explainer::explainFailure(const Failure& failure, std::uint64_t number, std::string_view line,
+                              std::uint64_t zeroBytes) {
   const bool overLong = failure.code() == ErrorCode::kIllegalFunctionCall;
-  out_ << "line " << lines.facts().number << ": "
-       << (overLong ? "(longer than 32767 characters)" : quoted(line)) << "\n";
+  out_ << "line " << number << ": " << (overLong ? "(longer than 32767 characters)" : quoted(line))
+       << "\n";
   say("ends the program with \"" + std::string(errorMessage(failure.code())) +
       "\": " + std::string(failureCause(failure)));
-  explainFacts(lines.facts());
+  explainBytes(line, zeroBytes);
   out_ << "VELMORA ends here with this report:\n" << failureReport(failure);
   return kFailureReport;
 }

@@ -1,4 +1,4 @@
-#include "tools/settings_hint.h"
+#include "advice/settings_hint.h"
 
 #include <array>
 
