@@ -1,7 +1,6 @@
 #include "screens/sdl/renderer_presenter.h"
 
 #include <array>
-#include <filesystem>
 #include <string_view>
 
 #include "screens/sdl/frame_geometry.h"
@@ -27,21 +26,6 @@ bool softwareOpenGl() {
   return false;
 }
 
-// False when the machine has no graphics device at all, so that trying a renderer would only load
-// a software OpenGL, whose threads and memory stay for the whole run.
-bool graphicsDevicePresent() {
-#ifdef __linux__
-  std::error_code error;
-  const std::filesystem::path dri("/dev/dri");
-  if (std::filesystem::is_directory(dri, error) && !std::filesystem::is_empty(dri, error)) {
-    return true;
-  }
-  return std::filesystem::exists("/dev/nvidiactl", error);
-#else
-  return true;
-#endif
-}
-
 bool onHardware(SDL_Renderer* renderer) {
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
@@ -54,7 +38,6 @@ bool onHardware(SDL_Renderer* renderer) {
 
 std::unique_ptr<RendererPresenter> RendererPresenter::create(SDL_Window* window, Kind kind,
                                                              bool vsync) {
-  if (kind == Kind::kHardware && !graphicsDevicePresent()) return nullptr;
   Uint32 flags = SDL_RENDERER_TARGETTEXTURE;
   if (kind == Kind::kHardware) flags |= SDL_RENDERER_ACCELERATED;
   if (vsync) flags |= SDL_RENDERER_PRESENTVSYNC;

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -98,7 +99,16 @@ void WindowSystem::follow(SDL_Window* window) {
   parts_->hangUp.emplace(window);
 }
 
-bool WindowSystem::hardwareRendererFirst() const { return true; }
+// Not on a machine without a graphics device at all: trying there would only load a software
+// OpenGL, whose threads and memory stay for the whole run.
+bool WindowSystem::hardwareRendererFirst() const {
+  std::error_code error;
+  const std::filesystem::path dri("/dev/dri");
+  if (std::filesystem::is_directory(dri, error) && !std::filesystem::is_empty(dri, error)) {
+    return true;
+  }
+  return std::filesystem::exists("/dev/nvidiactl", error);
+}
 
 std::unique_ptr<Presenter> WindowSystem::ownPresenter(SDL_Window* window) const {
   return SharedMemoryPresenter::create(window);
