@@ -339,9 +339,11 @@ def test_screensaver_full_screen(setup):
 
 def test_screensaver_preview(setup):
     """velmora.scr /p HWND puts a window of its own inside another program's window, of that
-    window's size, and ends with exit code 0 once that window is destroyed. (Under Wine, what a
-    process draws in a window inside another process's is not shown on the X screen, so the
-    picture itself is not looked at here: the screenshot shows the host's white.)"""
+    window's size, and ends with exit code 0 once that window is destroyed. (Under Wine 8, what a
+    process draws in a window inside another process's is not shown on the X screen: Wine gives
+    that window's device context no X drawable, and SDL's Direct3D and OpenGL renderers show
+    nothing there either. So the picture itself is not looked at here: the screenshot shows the
+    host's white.)"""
     session = setup.session
     host_exe = os.path.join(setup.folder, "preview_host.exe")
     built = run(["x86_64-w64-mingw32-gcc", "-O2", "-o", host_exe,
