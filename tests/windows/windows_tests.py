@@ -32,7 +32,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SETTINGS = {
     "fractions.txt": "DX=2.5\r\nDY=-1.5\r\nR=33.5\r\nDR=0.5\r\n",
     "large.txt": "R=150\r\nDR=-3.25\r\nX=319.5\r\nY=0.5\r\n",
-    "colours.txt": "ROTATECOLORS=YES\r\nCOLOR=17\r\n",
+    "colours.txt": "ROTATECOLORS=YES\r\nDC=0.37\r\nDP=3\r\n",
 }
 FRAMES = (1, 70, 500, 1999)
 
