@@ -31,12 +31,18 @@ SECONDS = 10
 SIZE = (1920, 1080)
 
 
-def share_of_a_core(pid):
-    """The share of one core the process uses over the next SECONDS seconds."""
-    cpu = cpu_seconds(pid)
+def shares_of_a_core(*pids):
+    """The share of one core each process uses over the next SECONDS seconds."""
+    before = [cpu_seconds(pid) for pid in pids]
     started = time.monotonic()
     time.sleep(SECONDS)
-    return (cpu_seconds(pid) - cpu) / (time.monotonic() - started)
+    took = time.monotonic() - started
+    return [(cpu_seconds(pid) - was) / took for pid, was in zip(pids, before)]
+
+
+def share_of_a_core(pid):
+    """The share of one core the process uses over the next SECONDS seconds."""
+    return shares_of_a_core(pid)[0]
 
 
 def measured(session, velmora, pause=False, **variables):

@@ -19,28 +19,23 @@ sys.path.insert(0, os.path.join(HERE, "..", "tests", "x_server"))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "windows"))
 sys.path.insert(0, HERE)
 
-from real_screen_tests import XSession, cpu_seconds, end, run_script  # noqa: E402
+from real_screen_tests import XSession, end, run_script  # noqa: E402
 from rows import write_rows  # noqa: E402
+from window_cpu import shares_of_a_core  # noqa: E402
 from windows_tests import Wine, await_window, expect_exit  # noqa: E402
 
-SECONDS = 10
 SIZE = (1920, 1080)
 
 
 def measured(session, wine, velmora, pause=False, **variables):
-    """The share of a core of velmora.exe and of the wineserver over SECONDS seconds."""
+    """The share of a core of velmora.exe and of the wineserver over ten seconds."""
     process = wine.start(velmora, **variables)
     try:
         window = await_window(session, "^VELMORA$")
         if pause:
             session.press(window, "Tab")
             time.sleep(0.5)
-        pids = (process.pid, wine.server.pid)
-        before = [cpu_seconds(pid) for pid in pids]
-        started = time.monotonic()
-        time.sleep(SECONDS)
-        took = time.monotonic() - started
-        shares = [(cpu_seconds(pid) - was) / took for pid, was in zip(pids, before)]
+        shares = shares_of_a_core(process.pid, wine.server.pid)
         session.press(window, "space")
         expect_exit(process, "Space")
     finally:
